@@ -1,0 +1,120 @@
+#include "util/dates.h"
+
+#include <array>
+
+#include "util/wrap32.h"
+
+namespace twinsift {
+namespace {
+
+constexpr DayNumber kFirstOfMarch1600 = 60;
+constexpr DayNumber kLastOfJanuary1600 = 30;
+constexpr std::int32_t kDaysIn400Years = 146097;
+constexpr std::int32_t kDaysIn4Years = 1461;
+constexpr std::int32_t kDaysIn5Months = 153;  // March..July, the cycle of 31/30 days
+constexpr std::size_t kDigitsWidth = 20;
+
+constexpr char AsciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
+}
+constexpr bool IsAsciiLower(char c) {
+  return c >= 'a' && c <= 'z';
+}
+bool SameLetter(unsigned char a, char letter) {
+  return AsciiUpper(static_cast<char>(a)) == AsciiUpper(letter);
+}
+
+CalendarDate SplitEarly1600(DayNumber value) {
+  if (value < 0 || value <= kLastOfJanuary1600) {
+    return {static_cast<std::int16_t>(WrapAdd(value, 1)), 1, 1600};
+  }
+  return {static_cast<std::int16_t>(value - kLastOfJanuary1600), 2, 1600};
+}
+
+// ACM Algorithm 199 on a year that starts on 1 March, so that the leap day
+// closes the year. The intermediates may wrap for values past 9999.
+CalendarDate SplitMarchBased(DayNumber value) {
+  const std::int32_t t = WrapSub(WrapMul(4, value - 59), 1);
+  const std::int32_t century = t / kDaysIn400Years;
+  const std::int32_t u = 4 * ((t % kDaysIn400Years) / 4) + 3;
+  const std::int32_t year_in_century = u / kDaysIn4Years;
+  const std::int32_t v = 5 * (((u % kDaysIn4Years) + 4) / 4) - 3;
+  const std::int32_t march_month = v / kDaysIn5Months;
+  const std::int32_t day = ((v % kDaysIn5Months) + 5) / 5;
+  std::int32_t year = 100 * century + year_in_century;
+  std::int32_t month = march_month + 3;
+  if (march_month >= 10) {
+    month = march_month - 9;
+    year += 1;
+  }
+  year += 1600;
+  return {static_cast<std::int16_t>(day), static_cast<std::int16_t>(month),
+          static_cast<std::int16_t>(year)};
+}
+
+// value in decimal, right-aligned with blanks in a 20-character field.
+std::array<char, kDigitsWidth> RightAlignedDigits(std::int16_t value) {
+  std::array<char, kDigitsWidth> digits;
+  digits.fill(' ');
+  const bool negative = value < 0;
+  std::int32_t rest = negative ? -static_cast<std::int32_t>(value) : value;
+  std::size_t k = kDigitsWidth;
+  do {
+    digits[--k] = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  } while (rest != 0);
+  if (negative) digits[--k] = '-';
+  return digits;
+}
+
+// Index of the first `c` in the picture, or the picture's size.
+std::size_t FindChar(const DatePicture& picture, char c) {
+  const std::size_t at = picture.view().find(c);
+  return at == std::string_view::npos ? picture.size() : at;
+}
+
+}  // namespace
+
+CalendarDate SplitDayNumber(DayNumber value) {
+  if (value == kNoDate) return {0, 0, 0};
+  if (value < kFirstOfMarch1600) return SplitEarly1600(value);
+  return SplitMarchBased(value);
+}
+
+void FillPictureField(DatePicture& picture, char letter, std::int16_t value) {
+  std::size_t p = FindChar(picture, letter);
+  if (p == picture.size()) p = FindChar(picture, AsciiUpper(letter));
+  if (p == picture.size()) return;
+  while (p + 1 < picture.size() && SameLetter(picture[p + 1], letter))
+    ++p;
+  const auto digits = RightAlignedDigits(value);
+  // p and k run one past the position they name, so they stop at 0.
+  std::size_t k = kDigitsWidth;
+  for (++p; p > 0 && k > 0 && SameLetter(picture[p - 1], letter); --p, --k) {
+    char c = digits[k - 1];
+    if (c == ' ' && IsAsciiLower(static_cast<char>(picture[p - 1]))) c = '0';
+    picture.Set(p - 1, static_cast<unsigned char>(c));
+  }
+}
+
+void ReplacePictureLetter(DatePicture& picture, char letter, char new_char) {
+  for (std::size_t i = 0; i < picture.size(); ++i) {
+    if (SameLetter(picture[i], letter)) picture.Set(i, static_cast<unsigned char>(new_char));
+  }
+}
+
+DatePicture FormatDatePicture(std::string_view picture, DayNumber value) {
+  DatePicture result{picture};
+  if (value == kNoDate) {
+    for (char letter : {'m', 'd', 'y'})
+      ReplacePictureLetter(result, letter, ' ');
+    return result;
+  }
+  const CalendarDate date = SplitDayNumber(value);
+  FillPictureField(result, 'm', date.month);
+  FillPictureField(result, 'd', date.day);
+  FillPictureField(result, 'y', date.year);
+  return result;
+}
+
+}  // namespace twinsift

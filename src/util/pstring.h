@@ -1,0 +1,116 @@
+// Length-prefixed 8-bit strings with a declared maximum length.
+//
+// Every text the program handles is at most 255 characters long and has a
+// maximum of its own (37 for a listed name, 12 for a phone, 24 for the name
+// column ...). PString<Max> holds that maximum in its type and never grows past
+// it. Widening copies are implicit; a copy that may shorten a text is always
+// spelled out with an explicit constructor, and keeps the first characters.
+// Characters are raw bytes (code page 437) and compare as unsigned values.
+#pragma once
+
+#include <array>
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace twinsift {
+
+template <std::size_t Max>
+class PString {
+  static_assert(Max <= 255, "a length byte holds at most 255 characters");
+
+ public:
+  static constexpr std::size_t kMax = Max;
+
+  constexpr PString() = default;
+
+  template <std::size_t M>
+  requires(M <=
+           Max) constexpr PString(const PString<M>& other) {  // NOLINT: widening never loses text
+    Assign(other.view());
+  }
+
+  template <std::size_t M>
+  requires(M > Max) constexpr explicit PString(const PString<M>& other) { Assign(other.view()); }
+
+  constexpr explicit PString(std::string_view text) { Assign(text); }
+
+  constexpr std::size_t size() const { return length_; }
+  constexpr bool empty() const { return length_ == 0; }
+  constexpr bool full() const { return length_ == Max; }
+
+  // Position i counts from 0.
+  constexpr unsigned char operator[](std::size_t i) const {
+    return static_cast<unsigned char>(chars_[i]);
+  }
+  constexpr void Set(std::size_t i, unsigned char c) { chars_[i] = static_cast<char>(c); }
+
+  // Appends c unless the string is full: like an assignment of a longer text,
+  // the first characters are the ones kept.
+  constexpr void Append(unsigned char c) {
+    if (length_ < Max) chars_[length_++] = static_cast<char>(c);
+  }
+  constexpr void Append(std::string_view text) {
+    for (char c : text)
+      Append(static_cast<unsigned char>(c));
+  }
+
+  // Keeps the first n characters (n may exceed the length).
+  constexpr void Truncate(std::size_t n) {
+    if (n < length_) length_ = static_cast<std::uint8_t>(n);
+  }
+  constexpr void DropFront(std::size_t n) {
+    if (n >= length_) {
+      length_ = 0;
+      return;
+    }
+    for (std::size_t i = n; i < length_; ++i)
+      chars_[i - n] = chars_[i];
+    length_ = static_cast<std::uint8_t>(length_ - n);
+  }
+
+  constexpr std::string_view view() const { return {chars_.data(), length_}; }
+
+ private:
+  constexpr void Assign(std::string_view text) {
+    length_ = static_cast<std::uint8_t>(text.size() < Max ? text.size() : Max);
+    for (std::size_t i = 0; i < length_; ++i)
+      chars_[i] = text[i];
+  }
+
+  std::uint8_t length_ = 0;
+  std::array<char, Max == 0 ? 1 : Max> chars_{};
+};
+
+using Str255 = PString<255>;
+
+// The characters followed by a zero byte, for the operating system.
+template <std::size_t Max>
+std::array<char, Max + 1> ZeroTerminated(const PString<Max>& text) {
+  std::array<char, Max + 1> result{};
+  text.view().copy(result.data(), Max);
+  return result;
+}
+
+// Byte order of code page 437 texts: unsigned codes position by position, and
+// a proper beginning of a text sorts before it.
+inline std::strong_ordering CompareBytes(std::string_view a, std::string_view b) {
+  const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+  const int c = common == 0 ? 0 : std::memcmp(a.data(), b.data(), common);
+  if (c != 0) return c < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
+  return a.size() <=> b.size();
+}
+
+template <std::size_t A, std::size_t B>
+bool operator==(const PString<A>& a, const PString<B>& b) {
+  return a.view() == b.view();
+}
+
+template <std::size_t A, std::size_t B>
+std::strong_ordering operator<=>(const PString<A>& a, const PString<B>& b) {
+  return CompareBytes(a.view(), b.view());
+}
+
+}  // namespace twinsift

@@ -1,0 +1,101 @@
+#include "util/dates.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "test_support.h"
+
+namespace twinsift {
+namespace {
+
+using testing::Bytes;
+
+struct SplitCase {
+  DayNumber value;
+  int day, month, year;
+};
+
+TEST(SplitDayNumber, LandmarksAndTheWrappingArithmeticBeyondThem) {
+  const std::vector<SplitCase> cases = {
+      {kNoDate, 0, 0, 0},
+      {0, 1, 1, 1600},
+      {30, 31, 1, 1600},
+      {31, 1, 2, 1600},
+      {59, 29, 2, 1600},
+      {60, 1, 3, 1600},
+      {142518, 15, 3, 1990},
+      {146096, 31, 12, 1999},
+      {146097, 1, 1, 2000},
+      {3068036, 31, 12, 9999},
+      {3068037, 1, 1, 10000},
+      // Negative values other than NoDate count as days of January 1600.
+      {-2, -1, 1, 1600},
+      {INT_MIN, 1, 1, 1600},  // -2147483647 keeps its low 16 bits: 1
+      // 4 * (value - 59) wraps around in 32 bits; year kept to 16 bits.
+      {536870912, 20, 8, 29710},
+      {600000000, -16, 1, 15259},
+      {INT_MAX, -27, 2, 1600},
+  };
+  for (const SplitCase& c : cases) {
+    const CalendarDate date = SplitDayNumber(c.value);
+    EXPECT_EQ(std::tie(date.day, date.month, date.year),
+              std::make_tuple(static_cast<std::int16_t>(c.day), static_cast<std::int16_t>(c.month),
+                              static_cast<std::int16_t>(c.year)))
+        << "value " << c.value;
+  }
+}
+
+TEST(FormatDatePicture, TheReportPicture) {
+  const std::vector<std::pair<DayNumber, std::string>> cases = {
+      {0, "01-01-00"},       {59, "02-29-00"},     {60, "03-01-00"},
+      {142518, "03-15-90"},  {146096, "12-31-99"}, {146097, "01-01-00"},
+      {kNoDate, "  -  -  "}, {-2, "01--1-00"},     {INT_MAX, "02-27-00"},
+  };
+  for (const auto& [value, text] : cases) {
+    EXPECT_EQ(Bytes(FormatDatePicture("mm-dd-yy", value)), text) << "value " << value;
+  }
+}
+
+TEST(FormatDatePicture, LetterCaseDecidesTheFillOfEachPosition) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"MM/DD/YYYY", " 3/15/1990"},
+      {"m/d/yy", "3/5/90"},
+      {"dd.mm.yyyy", "15.03.1990"},
+      {"Mm-dd-yy", " 3-15-90"},
+      {"mm-dd-yy mm", "03-15-90 mm"},  // only the first run of a letter
+      {"yyyyyy", "001990"},
+      {"YYYYYY", "  1990"},
+      {"No letters here!", "No letters here!"},
+      {"", ""},
+      {"dd-mm-yyyy and more text", "15-03-1990 and more "},  // cut to 20 first
+  };
+  for (const auto& [picture, text] : cases) {
+    EXPECT_EQ(Bytes(FormatDatePicture(picture, 142518)), text) << picture;
+  }
+}
+
+TEST(FormatDatePicture, NoDateBlanksEveryPictureLetter) {
+  EXPECT_EQ(Bytes(FormatDatePicture("Mm/dD yY mm x", kNoDate)), "  /" + std::string(9, ' ') + "x");
+}
+
+TEST(FillPictureField, NegativeNumbersAndFallbackToUpperCase) {
+  DatePicture picture{std::string_view("dddd")};
+  FillPictureField(picture, 'd', -5);
+  EXPECT_EQ(Bytes(picture), "00-5");
+  DatePicture upper{std::string_view("x DDD")};
+  FillPictureField(upper, 'd', 7);
+  EXPECT_EQ(Bytes(upper), "x   7");
+}
+
+TEST(ReplacePictureLetter, MatchesEitherCaseOfAsciiLettersOnly) {
+  DatePicture picture{std::string_view("mMdy\x8E")};
+  ReplacePictureLetter(picture, 'm', '#');
+  EXPECT_EQ(Bytes(picture), "##dy\x8E");
+}
+
+}  // namespace
+}  // namespace twinsift

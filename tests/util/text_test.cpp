@@ -1,0 +1,79 @@
+#include "util/text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "test_support.h"
+
+namespace twinsift {
+namespace {
+
+using testing::Bytes;
+using testing::S;
+using namespace std::string_view_literals;
+
+TEST(TrimBlanks, RemovesBlanksAndControlCharactersAtBothEndsOnly) {
+  const std::vector<std::pair<std::string_view, std::string_view>> cases = {
+      {"", ""},
+      {" \t\r\n\0 \x1F"sv, ""},
+      {"  JOHN  SMITH ", "JOHN  SMITH"},
+      {"\t\0x\r"sv, "x"},
+      {"\xFF"
+       "ab\x7F",
+       "\xFF"
+       "ab\x7F"},
+      {"\x7F ", "\x7F"},
+  };
+  for (const auto& [text, trimmed] : cases) {
+    EXPECT_EQ(Bytes(TrimBlanks(S(text))), trimmed) << "text of " << text.size();
+  }
+}
+
+TEST(PadRight, LengthensButNeverShortens) {
+  EXPECT_EQ(Bytes(PadRight(S("ABC"), 2)), "ABC");
+  EXPECT_EQ(Bytes(PadRight(S(""), 3)), "   ");
+  EXPECT_EQ(Bytes(PadRight(S("x"), 0)), "x");
+  EXPECT_EQ(Bytes(PadRightWith(S("12"), '0', 5)), "12000");
+  EXPECT_EQ(PadRight(S(""), 255).size(), 255u);
+}
+
+// (code, upper case) for every code the 39-entry table covers.
+constexpr std::pair<unsigned char, unsigned char> kAccentedUpperCase[] = {
+    {0x81, 0x9A}, {0x82, 0x90}, {0x83, 0x41}, {0x84, 0x8E}, {0x85, 0x41}, {0x86, 0x8F},
+    {0x87, 0x80}, {0x88, 0x45}, {0x89, 0x45}, {0x8A, 0x45}, {0x8B, 0x49}, {0x8C, 0x49},
+    {0x8D, 0x49}, {0x8E, 0x8E}, {0x8F, 0x8F}, {0x90, 0x90}, {0x91, 0x92}, {0x92, 0x92},
+    {0x93, 0x4F}, {0x94, 0x99}, {0x95, 0x4F}, {0x96, 0x55}, {0x97, 0x55}, {0x98, 0x59},
+    {0x99, 0x99}, {0x9A, 0x9A}, {0x9B, 0x9B}, {0x9C, 0x9C}, {0x9D, 0x9D}, {0x9E, 0x9E},
+    {0x9F, 0x9F}, {0xA0, 0x41}, {0xA1, 0x49}, {0xA2, 0x4F}, {0xA3, 0x55}, {0xA4, 0xA5},
+    {0xA5, 0xA5}, {0xA6, 0x41}, {0xA7, 0x4F},
+};
+
+TEST(UpCaseChar, FollowsTheCodePage437TableForEveryCode) {
+  unsigned char expected[256];
+  for (int c = 0; c < 256; ++c)
+    expected[c] = static_cast<unsigned char>(c);
+  for (int c = 'a'; c <= 'z'; ++c)
+    expected[c] = static_cast<unsigned char>(c - 32);
+  for (const auto& [code, upper] : kAccentedUpperCase)
+    expected[code] = upper;
+  for (int c = 0; c < 256; ++c) {
+    EXPECT_EQ(UpCaseChar(static_cast<unsigned char>(c)), expected[c]) << "code " << c;
+  }
+  EXPECT_EQ(UpCaseChar(0x7B), 0x7B);
+  EXPECT_EQ(UpCaseChar(0x80), 0x80);
+  EXPECT_EQ(UpCaseChar(0xE1), 0xE1);
+}
+
+TEST(UpCaseString, KeepsTheLength) {
+  EXPECT_EQ(Bytes(UpCaseString(S("\x84rger"))),
+            "\x8E"
+            "RGER");
+  EXPECT_EQ(Bytes(UpCaseString(S("Se\xA4or"))), "SE\xA5OR");
+  EXPECT_EQ(Bytes(UpCaseString(S("a\0b"sv))), "A\0B"sv);
+}
+
+}  // namespace
+}  // namespace twinsift

@@ -1,0 +1,79 @@
+#include "app/match_keys.h"
+
+#include "util/text.h"
+#include "util/wrap32.h"
+
+namespace twinsift {
+namespace {
+
+constexpr bool IsDigit(unsigned char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Positions (from 1) whose digit is not appended: 2 only sets the start value,
+// 4 and 8 hold the hyphens of 212-555-0147.
+constexpr bool IsSkippedPhonePosition(std::size_t position) {
+  return position == 2 || position == 4 || position == 8;
+}
+
+constexpr std::size_t kPhoneKeyLength = 12;
+
+std::int32_t SoundexKeyOf(const Str255& text) {
+  return SoundexKey(SoundexCode(text));
+}
+
+}  // namespace
+
+std::int32_t PhoneKey(const Str255& phone) {
+  const PString<kPhoneKeyLength> digits{phone};
+  std::int32_t value = digits.size() >= 2 && digits[1] == '1' ? 1 : 0;
+  for (std::size_t position = 1; position <= digits.size(); ++position) {
+    const unsigned char c = digits[position - 1];
+    if (IsSkippedPhonePosition(position) || !IsDigit(c)) continue;
+    value = WrapAdd(WrapMul(value, 10), c - '0');
+  }
+  return value;
+}
+
+std::int32_t SoundexKey(const SoundexString& code) {
+  if (code.empty()) return 0;
+  std::int32_t number = 0;
+  for (std::size_t i = 1; i < code.size(); ++i) {
+    if (!IsDigit(code[i])) {
+      number = 0;
+      break;
+    }
+    number = number * 10 + (code[i] - '0');
+  }
+  return WrapAdd(WrapMul(code[0], 1000), number);
+}
+
+Str255 Surname(const Str255& name) {
+  const Str255 trimmed = TrimBlanks(name);
+  std::size_t start = 0;
+  for (std::size_t i = trimmed.size(); i > 1; --i) {
+    if (trimmed[i - 1] == ' ') {
+      start = i - 1;
+      break;
+    }
+  }
+  return UpCaseString(TrimBlanks(Str255{trimmed.view().substr(start)}));
+}
+
+std::int32_t MatchKey(const UserRec& record, CheckKind kind) {
+  switch (kind) {
+    case ckPhone:
+      return PhoneKey(record.phone);
+    case ckBirthdate:
+      return record.birthdate;
+    case ckPassword:
+      return SoundexKeyOf(TrimBlanks(record.password));
+    case ckName:
+      return SoundexKeyOf(TrimBlanks(record.name));
+    case ckSurname:
+      return SoundexKeyOf(Surname(record.name));
+  }
+  return 0;
+}
+
+}  // namespace twinsift

@@ -1,0 +1,85 @@
+#include "app/sorting.h"
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+#include <utility>
+
+#include "app/match_keys.h"
+#include "util/text.h"
+
+namespace twinsift {
+namespace {
+
+// A member's comparison key: its upper-cased password or its surname, both
+// no longer than the member's own 37-character name.
+using GroupSortKey = PString<37>;
+
+// Dense ranks of the members' keys: equal keys share a rank and a smaller
+// key has a smaller rank, so comparing ranks decides exactly what comparing
+// the strings would, at the cost of an integer comparison.
+void RankKeys(std::span<const GroupSortKey> keys, std::span<std::uint16_t> ranks) {
+  std::array<std::uint16_t, kDupGroupCapacity> order;
+  const auto by_key = order.begin() + static_cast<std::ptrdiff_t>(keys.size());
+  std::iota(order.begin(), by_key, std::uint16_t{0});
+  std::sort(order.begin(), by_key,
+            [&keys](std::uint16_t a, std::uint16_t b) { return keys[a] < keys[b]; });
+  std::uint16_t rank = 0;
+  for (std::size_t n = 0; n < keys.size(); ++n) {
+    if (n > 0 && keys[order[n - 1]] < keys[order[n]]) ++rank;
+    ranks[order[n]] = rank;
+  }
+}
+
+template <typename KeyOf>
+void ExchangeSort(std::span<DupEntry> members, KeyOf key_of) {
+  const std::size_t count = std::min(members.size(), kDupGroupCapacity);
+  std::array<GroupSortKey, kDupGroupCapacity> keys;
+  for (std::size_t n = 0; n < count; ++n)
+    keys[n] = key_of(members[n]);
+  std::array<std::uint16_t, kDupGroupCapacity> ranks;
+  RankKeys({keys.data(), count}, {ranks.data(), count});
+  // Members already in order are never exchanged: nothing left to do.
+  if (std::is_sorted(ranks.begin(), ranks.begin() + static_cast<std::ptrdiff_t>(count))) return;
+  for (std::size_t i = 0; i + 1 < count; ++i) {
+    for (std::size_t j = i + 1; j < count; ++j) {
+      if (ranks[i] > ranks[j]) {
+        std::swap(ranks[i], ranks[j]);
+        std::swap(members[i], members[j]);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::int32_t NextGap(std::int32_t gap) {
+  return gap <= 4 ? 1 : static_cast<std::int32_t>((5 * std::int64_t{gap} - 1) / 11);
+}
+
+void SortKeyIndex(std::span<KeyEntry> entries) {
+  const auto count = static_cast<std::int32_t>(entries.size());
+  std::int32_t gap = count;
+  do {
+    gap = NextGap(gap);
+    for (std::int32_t i = gap; i < count; ++i) {
+      const KeyEntry moving = entries[static_cast<std::size_t>(i)];
+      std::int32_t j = i;
+      while (j >= gap && entries[static_cast<std::size_t>(j - gap)].key > moving.key) {
+        entries[static_cast<std::size_t>(j)] = entries[static_cast<std::size_t>(j - gap)];
+        j -= gap;
+      }
+      entries[static_cast<std::size_t>(j)] = moving;
+    }
+  } while (gap != 1);
+}
+
+void SortGroupByPassword(std::span<DupEntry> members) {
+  ExchangeSort(members, [](const DupEntry& m) { return GroupSortKey{UpCaseString(m.password)}; });
+}
+
+void SortGroupBySurname(std::span<DupEntry> members) {
+  ExchangeSort(members, [](const DupEntry& m) { return GroupSortKey{Surname(m.name)}; });
+}
+
+}  // namespace twinsift

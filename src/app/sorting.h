@@ -1,0 +1,28 @@
+// The sorts behind the report's order. Equal keys are never reordered on
+// purpose, but the exact algorithms decide where equal keys end up, and the
+// report's line order depends on that.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "app/dupscan.h"
+
+namespace twinsift {
+
+// The next gap of the key index sort: 1 after gaps up to 4, else
+// (5 * gap - 1) div 11.
+std::int32_t NextGap(std::int32_t gap);
+
+// Shell sort by ascending key with a strict comparison. Passes with gaps
+// above 1 may leave equal keys in another relative order than they came in:
+// keys 1, 2, 4, 3, 3 of records 1..5 come out as records 1, 2, 5, 4, 3.
+void SortKeyIndex(std::span<KeyEntry> entries);
+
+// Exchange sorts of one group: for each position i, every later member whose
+// key is smaller than the key now at i is exchanged with it. By upper-cased
+// password, and by surname.
+void SortGroupByPassword(std::span<DupEntry> members);
+void SortGroupBySurname(std::span<DupEntry> members);
+
+}  // namespace twinsift

@@ -1,0 +1,39 @@
+#include "runtime/report_file.h"
+
+#include "runtime/dos_errors.h"
+
+namespace twinsift {
+
+void ReportFile::Create(const char* name) {
+  used_ = 0;
+  const int error = os::Os().create(name, &handle_);
+  if (error != 0) RunError(DosErrorNumber(error, IoDirection::kWrite), IoSite::kReportCreate);
+}
+
+void ReportFile::Write(std::string_view text) {
+  for (char c : text) {
+    if (used_ == buffer_.size()) WriteOutBuffer(IoSite::kReportWrite);
+    buffer_[used_++] = static_cast<unsigned char>(c);
+  }
+}
+
+void ReportFile::WriteLine(std::string_view text) {
+  Write(text);
+  Write(kReportLineEnd);
+}
+
+void ReportFile::Close() {
+  WriteOutBuffer(IoSite::kReportClose);
+  const int error = os::Os().close(handle_);
+  handle_ = -1;
+  if (error != 0) RunError(DosErrorNumber(error, IoDirection::kWrite), IoSite::kReportClose);
+}
+
+void ReportFile::WriteOutBuffer(IoSite site) {
+  if (used_ == 0) return;
+  const os::IoResult result = os::Os().write(handle_, buffer_.data(), used_);
+  if (result.error != 0) RunError(DosErrorNumber(result.error, IoDirection::kWrite), site);
+  used_ = 0;
+}
+
+}  // namespace twinsift

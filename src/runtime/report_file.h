@@ -1,0 +1,38 @@
+// The report: a text file written through a 2048-byte buffer.
+//
+// Text reaches the file only when the buffer is full and when the file is
+// closed, so after an error stop the file holds exactly the whole buffers
+// written out before it. Lines end with CR LF; no end-of-file byte follows
+// the last line.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "runtime/os.h"
+#include "runtime/run_error.h"
+
+namespace twinsift {
+
+inline constexpr std::size_t kReportBufferSize = 2048;
+inline constexpr std::string_view kReportLineEnd = "\r\n";
+
+class ReportFile {
+ public:
+  // Creates the file, or cuts an existing one of that name to nothing.
+  void Create(const char* name);
+  void Write(std::string_view text);
+  void WriteLine(std::string_view text = {});
+  // Writes out what is left in the buffer and closes the file.
+  void Close();
+
+ private:
+  void WriteOutBuffer(IoSite site);
+
+  os::Handle handle_ = -1;
+  std::size_t used_ = 0;
+  std::array<unsigned char, kReportBufferSize> buffer_{};
+};
+
+}  // namespace twinsift

@@ -1,0 +1,27 @@
+#include "runtime/run_error.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "runtime/console.h"
+#include "runtime/os.h"
+
+namespace twinsift {
+
+std::string RunErrorMessage(int number, IoSite site) {
+  const auto code = static_cast<std::uint32_t>(site);
+  char text[40];
+  std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.", number % 1000,
+                static_cast<unsigned>(code >> 16), static_cast<unsigned>(code & 0xFFFF));
+  return text;
+}
+
+void RunError(int number, IoSite site) {
+  std::string line = RunErrorMessage(number, site);
+  line += kPlatformLineEnd;
+  // Nothing is left to report a failure of this last write to.
+  os::Os().write(os::kStdErr, reinterpret_cast<const unsigned char*>(line.data()), line.size());
+  std::_Exit(number);
+}
+
+}  // namespace twinsift

@@ -1,0 +1,31 @@
+// The error stop: every failed input/output operation ends the program at
+// once with "Runtime error NNN at SSSS:OOOO." on standard error and NNN as
+// the exit code. SSSS:OOOO names the place in the program that failed: the
+// unit (segment) and the operation (offset), one fixed code per place.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace twinsift {
+
+enum class IoSite : std::uint32_t {
+  kScreenWrite = 0x0001'0001,
+  kReportCreate = 0x0002'0001,
+  kReportWrite = 0x0002'0002,
+  kReportClose = 0x0002'0003,
+  kUserFileOpen = 0x0003'0001,
+  kUserFileEndTest = 0x0003'0002,
+  kUserFileRead = 0x0003'0003,
+  kUserFileReadMember = 0x0003'0004,
+  kUserFileClose = 0x0003'0005,
+};
+
+// "Runtime error NNN at SSSS:OOOO." without the line end.
+std::string RunErrorMessage(int number, IoSite site);
+
+// Writes the message and ends the program with `number` as its exit code.
+// Buffered report text that was not yet written out stays unwritten.
+[[noreturn]] void RunError(int number, IoSite site);
+
+}  // namespace twinsift

@@ -1,0 +1,30 @@
+// Access to USERFILE.DAT: read only, never created or written, and opened so
+// that the host system may go on writing it while the program reads.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/record_file.h"
+#include "userfile/user_record.h"
+
+namespace twinsift {
+
+// The DOS open-mode byte for the user data file: read-only deny-none
+// (0x40) from DOS 3.0 on, read-only compatibility mode (0x00) before.
+std::uint8_t UserFileOpenMode(std::uint16_t dos_version);
+
+class UserFile {
+ public:
+  // Opens `name`, with the open mode chosen afresh from the DOS version.
+  void Open(const char* name);
+  bool AtEnd() { return file_.AtEnd(); }
+  void ReadNext(RecordBytes& record) { file_.ReadNext(record); }
+  // Seeks to record `record_number` and reads it.
+  void ReadRecord(std::uint16_t record_number, RecordBytes& record);
+  void Close() { file_.Close(); }
+
+ private:
+  RecordFile file_{kUserRecordSize};
+};
+
+}  // namespace twinsift

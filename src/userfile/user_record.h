@@ -1,0 +1,52 @@
+// Layout of one record of USERFILE.DAT, the host system's user data file.
+//
+// The file is a plain sequence of 258-byte records; record k starts at byte
+// k * 258. Record 0 is not a user and is never decoded. Of each user record
+// the program reads four fields; every other byte is left alone:
+//
+//   offset   field      encoding
+//   0..3     -          not interpreted
+//   4        name       length byte, characters from 5 (room for 68)
+//   73       password   length byte, characters from 74 (room for 14)
+//   88       phone      length byte, characters from 89 (12 are used)
+//   101..223 -          not interpreted
+//   224      birthdate  signed 32-bit little-endian day number, -1 = none
+//   228..257 -          not interpreted
+//
+// A length byte larger than its field's room marks a damaged or foreign
+// file: the characters are taken from the bytes that follow, but never past
+// the end of the record, so a string then holds only the bytes up to 257.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "util/dates.h"
+#include "util/pstring.h"
+
+namespace twinsift {
+
+constexpr std::size_t kUserRecordSize = 258;
+constexpr std::size_t kNameOffset = 4;
+constexpr std::size_t kPasswordOffset = 73;
+constexpr std::size_t kPhoneOffset = 88;
+constexpr std::size_t kBirthdateOffset = 224;
+
+using RecordBytes = std::array<unsigned char, kUserRecordSize>;
+
+// The fields of one user record that the checks use, as stored.
+struct UserRec {
+  Str255 name;
+  Str255 password;
+  Str255 phone;
+  DayNumber birthdate = kNoDate;
+};
+
+UserRec DecodeUserRec(const RecordBytes& bytes);
+
+// The length-prefixed string whose length byte stands at `offset`.
+Str255 ReadRecordString(const RecordBytes& bytes, std::size_t offset);
+DayNumber ReadRecordInt32(const RecordBytes& bytes, std::size_t offset);
+
+}  // namespace twinsift

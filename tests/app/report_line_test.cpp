@@ -1,0 +1,72 @@
+#include "app/report_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "test_support.h"
+
+namespace twinsift {
+namespace {
+
+using testing::Bytes;
+using testing::S;
+
+TEST(ShortName, FitsTheNameIntoTwentyFourCharacters) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"John Smith", "John Smith" + std::string(14, ' ')},
+      {"  John Smith \t", "John Smith" + std::string(14, ' ')},
+      {"Exactly Twenty-Four Char", "Exactly Twenty-Four Char"},
+      {"Mary Elizabeth Montgomery", "M. Elizabeth Montgomery "},
+      {"Christopher Alexander Montgomery", "C. Alexander Montgomery "},
+      {"Bartholomew Fitzgerald-Worthington", "B. Fitzgerald-Worthingto"},
+      {std::string(30, 'q'), std::string(24, 'q')},
+      {"", std::string(24, ' ')},
+  };
+  for (const auto& [name, shown] : cases)
+    EXPECT_EQ(Bytes(ShortName(S(name), 24)), shown) << name;
+}
+
+TEST(ShortName, OtherWidthsNeverGiveMoreThanTwentyFour) {
+  EXPECT_EQ(Bytes(ShortName(S("Ann Lee"), 5)), "A. Le");
+  EXPECT_EQ(Bytes(ShortName(S("Ann Lee"), 0)), "");
+  EXPECT_EQ(Bytes(ShortName(S("Ann Lee"), -3)), "");
+  EXPECT_EQ(Bytes(ShortName(S("Ann Lee"), 200)), "Ann Lee" + std::string(17, ' '));
+}
+
+DupEntry Entry(std::uint16_t record, std::string name, std::string phone, DayNumber birthdate,
+               std::string password) {
+  return {PString<37>{name}, PString<12>{phone}, PString<14>{password}, record, birthdate};
+}
+
+TEST(FormatDupLine, TheSixtySevenCharacterExample) {
+  const std::string expected = "  123 John Smith" + std::string(14, ' ') + " 555-555-0100" +
+                               "  03-15-90  ******" + std::string(6, ' ');
+  const ReportLine line = FormatDupLine(Entry(123, "John Smith", "555-555-0100", 142518, "secret"));
+  EXPECT_EQ(line.size(), 67u);
+  EXPECT_EQ(Bytes(line), expected);
+}
+
+TEST(FormatDupLine, ColumnEdgeCases) {
+  const std::string name = "Al" + std::string(22, ' ');
+  const std::vector<std::pair<DupEntry, std::string>> cases = {
+      {Entry(7, "Al", "1", 0, "p"), "    7 " + name + " 1  01-01-00  *" + std::string(11, ' ')},
+      {Entry(4711, "Al", "", kNoDate, ""), " 4711 " + name +
+                                               "   "
+                                               "  -  -  "
+                                               "  " +
+                                               std::string(12, ' ')},
+      {Entry(65535, "Al", "1", 0, std::string(12, 'x')),
+       "65535 " + name + " 1  01-01-00  " + std::string(12, '*')},
+      {Entry(1, "Al", "1", 0, std::string(14, 'x')),
+       "    1 " + name + " 1  01-01-00  " + std::string(14, '*')},
+  };
+  for (const auto& [entry, text] : cases) {
+    EXPECT_EQ(Bytes(FormatDupLine(entry)), text) << entry.record_number;
+  }
+}
+
+}  // namespace
+}  // namespace twinsift

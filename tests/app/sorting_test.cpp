@@ -1,0 +1,169 @@
+#include "app/sorting.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/match_keys.h"
+#include "util/text.h"
+
+namespace twinsift {
+namespace {
+
+std::vector<std::int32_t> Gaps(std::int32_t count) {
+  std::vector<std::int32_t> gaps;
+  std::int32_t gap = count;
+  do {
+    gap = NextGap(gap);
+    gaps.push_back(gap);
+  } while (gap != 1);
+  return gaps;
+}
+
+TEST(SortKeyIndex, GapSequences) {
+  using G = std::vector<std::int32_t>;
+  const std::vector<std::pair<std::int32_t, G>> cases = {
+      {0, {1}},
+      {4, {1}},
+      {5, {2, 1}},
+      {6, {2, 1}},
+      {12, {5, 2, 1}},
+      {100, {45, 20, 9, 4, 1}},
+      {1000, {454, 206, 93, 42, 19, 8, 3, 1}},
+      {6552, {2978, 1353, 614, 279, 126, 57, 25, 11, 4, 1}},
+      {6553, {2978, 1353, 614, 279, 126, 57, 25, 11, 4, 1}},
+      {10000, {4545, 2065, 938, 426, 193, 87, 39, 17, 7, 3, 1}},
+  };
+  for (const auto& [count, gaps] : cases)
+    EXPECT_EQ(Gaps(count), gaps) << "count " << count;
+}
+
+std::vector<std::uint16_t> SortedRecords(const std::vector<std::int32_t>& keys) {
+  std::vector<KeyEntry> entries;
+  for (std::size_t n = 0; n < keys.size(); ++n) {
+    entries.push_back({keys[n], static_cast<std::uint16_t>(n + 1)});
+  }
+  SortKeyIndex(entries);
+  std::vector<std::uint16_t> records;
+  for (const KeyEntry& e : entries)
+    records.push_back(e.record_number);
+  return records;
+}
+
+TEST(SortKeyIndex, OrderOfEqualKeys) {
+  using R = std::vector<std::uint16_t>;
+  EXPECT_EQ(SortedRecords({}), R{});
+  EXPECT_EQ(SortedRecords({7}), R{1});
+  // Up to 4 entries: one insertion pass, equal keys keep their order.
+  EXPECT_EQ(SortedRecords({5, 5, 1, 5}), (R{3, 1, 2, 4}));
+  // From 5 on a gap above 1 can reverse equal keys.
+  EXPECT_EQ(SortedRecords({1, 2, 4, 3, 3}), (R{1, 2, 5, 4, 3}));
+  // Signed comparison: NoDate first, 65535 before 65536.
+  EXPECT_EQ(SortedRecords({65536, 0, -1, 65535, INT32_MIN}), (R{5, 3, 2, 4, 1}));
+}
+
+TEST(SortKeyIndex, TenThousandKeysComeOutAscendingAndComplete) {
+  std::vector<KeyEntry> entries;
+  std::uint32_t state = 12345;
+  for (std::uint16_t n = 1; n <= 10000; ++n) {
+    state = state * 1103515245u + 12345u;
+    entries.push_back({static_cast<std::int32_t>(state >> 8) % 500 - 250, n});
+  }
+  std::vector<KeyEntry> sorted = entries;
+  SortKeyIndex(sorted);
+  EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(),
+                             [](const KeyEntry& a, const KeyEntry& b) { return a.key < b.key; }));
+  const auto by_record = [](const KeyEntry& a, const KeyEntry& b) {
+    return a.record_number < b.record_number;
+  };
+  std::sort(sorted.begin(), sorted.end(), by_record);
+  for (std::size_t n = 0; n < entries.size(); ++n) {
+    EXPECT_EQ(sorted[n].key, entries[n].key);
+    EXPECT_EQ(sorted[n].record_number, entries[n].record_number);
+  }
+}
+
+DupEntry Member(std::string name, std::string password, std::uint16_t record) {
+  return {PString<37>{name}, {}, PString<14>{password}, record, kNoDate};
+}
+
+std::vector<std::uint16_t> Records(const std::vector<DupEntry>& members) {
+  std::vector<std::uint16_t> records;
+  for (const DupEntry& m : members)
+    records.push_back(m.record_number);
+  return records;
+}
+
+TEST(SortGroupByPassword, ExchangeOrderOfEqualKeys) {
+  using R = std::vector<std::uint16_t>;
+  std::vector<DupEntry> bba = {Member("", "b", 1), Member("", "b", 2), Member("", "a", 3)};
+  SortGroupByPassword(bba);
+  EXPECT_EQ(Records(bba), (R{3, 2, 1}));
+  std::vector<DupEntry> bab = {Member("", "b", 1), Member("", "a", 2), Member("", "b", 3)};
+  SortGroupByPassword(bab);
+  EXPECT_EQ(Records(bab), (R{2, 1, 3}));
+}
+
+TEST(SortGroupByPassword, CaseInsensitiveThroughTheCodePageTable) {
+  using R = std::vector<std::uint16_t>;
+  // abc and ABC are equal and never exchanged; AB, a proper beginning, first.
+  std::vector<DupEntry> group = {Member("", "abc", 1), Member("", "ABC", 2), Member("", "ab", 3)};
+  SortGroupByPassword(group);
+  EXPECT_EQ(Records(group), (R{3, 2, 1}));
+  std::vector<DupEntry> accented = {Member("", "\x84rger", 1), Member("", "\x8Erger", 2),
+                                    Member("", "Zorn", 3)};
+  SortGroupByPassword(accented);
+  EXPECT_EQ(Records(accented), (R{3, 2, 1}));
+}
+
+TEST(SortGroupBySurname, OnlyTheLastWordCounts) {
+  using R = std::vector<std::uint16_t>;
+  std::vector<DupEntry> group = {Member("Al Lee", "", 1), Member("Zoe Adams", "", 2),
+                                 Member("Bob Cole", "", 3)};
+  SortGroupBySurname(group);
+  EXPECT_EQ(Records(group), (R{2, 3, 1}));
+}
+
+// The exchange sort exactly as the report's order is defined: keys derived
+// afresh from the members in place at every comparison.
+void ReferenceExchangeSort(std::vector<DupEntry>& members) {
+  for (std::size_t i = 0; i + 1 < members.size(); ++i) {
+    for (std::size_t j = i + 1; j < members.size(); ++j) {
+      if (Surname(members[i].name) > Surname(members[j].name)) std::swap(members[i], members[j]);
+    }
+  }
+}
+
+TEST(SortGroupBySurname, FullGroupsWithManyTiesMatchTheDefinition) {
+  static const char* const kNames[] = {"A Lee",
+                                       "b lee",
+                                       "C Adams",
+                                       "d ADAMS",
+                                       "E Cruz",
+                                       "f \x81"
+                                       "ber",
+                                       "G \x9A"
+                                       "ber",
+                                       "H Zorn",
+                                       "Ida",
+                                       "j"};
+  std::uint32_t state = 99;
+  for (std::size_t size : {3u, 17u, 200u, 750u}) {
+    std::vector<DupEntry> group;
+    for (std::uint16_t n = 1; n <= size; ++n) {
+      state = state * 1103515245u + 12345u;
+      group.push_back(Member(kNames[(state >> 16) % 10], "", n));
+    }
+    std::vector<DupEntry> expected = group;
+    ReferenceExchangeSort(expected);
+    SortGroupBySurname(group);
+    EXPECT_EQ(Records(group), Records(expected)) << "size " << size;
+  }
+}
+
+}  // namespace
+}  // namespace twinsift

@@ -1,0 +1,213 @@
+// End-to-end runs of the twinsift binary on user files built here.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+#include "user_record_writer.h"
+
+namespace twinsift::e2e {
+namespace {
+
+using tools::AppendRecord;
+using tools::EncodeUser;
+using tools::UserFields;
+
+const std::string kBanner = "Twinsift, version 1.1\n\n";
+const std::string kProgress =
+    "\nChecking for duplicate phone numbers.\n"
+    "\nChecking for duplicate birthdates.\n"
+    "\nChecking for same or similar passwords.\n"
+    "\nChecking for same or similar names.\n"
+    "\n";
+const std::string kFoundSummary =
+    "\nTwinsift finished - suspected duplicate user list written to TWINSIFT.DUP\n\n";
+const std::string kNoneSummary = "\nTwinsift finished - no duplicates found.\n\n";
+const std::string kMissing = "\n\aUser data file missing! USERFILE.DAT\n\n";
+
+const std::string kTitle = "Possible duplicate users found by Twinsift.\r\n";
+const std::string kPhoneHead = "\r\n\r\n\r\nDuplicate phone numbers:\r\n\r\n";
+const std::string kBirthdateHead = "\r\n\r\n\r\nDuplicate birthdates:\r\n\r\n";
+const std::string kPasswordHead = "\r\n\r\n\r\nSame or similar passwords:\r\n\r\n";
+const std::string kNameHead = "\r\n\r\n\r\nSame or similar names:\r\n\r\n";
+const std::string kSurnameHead = "\r\n\r\n\r\n\r\n";
+const std::string kEmptyReport =
+    kTitle + kPhoneHead + kBirthdateHead + kPasswordHead + kNameHead + kSurnameHead;
+
+std::string UserFile(const std::vector<UserFields>& users) {
+  std::string file(kUserRecordSize, '\xA5');  // record 0: never a user
+  for (const UserFields& user : users)
+    AppendRecord(file, EncodeUser(user));
+  return file;
+}
+
+struct Timestamps {
+  struct timespec modified;
+  off_t size;
+};
+
+Timestamps Stat(const std::string& path) {
+  struct stat info {};
+  ::stat(path.c_str(), &info);
+  return {info.st_mtim, info.st_size};
+}
+
+// Runs twinsift on `user_file` and checks that the file came through untouched.
+RunResult RunOn(const TempDir& dir, const std::string& user_file, const RunOptions& options = {}) {
+  dir.Write("USERFILE.DAT", user_file);
+  const Timestamps before = Stat(dir / "USERFILE.DAT");
+  RunResult result = RunTwinsift(dir.path(), options);
+  const Timestamps after = Stat(dir / "USERFILE.DAT");
+  EXPECT_EQ(dir.Read("USERFILE.DAT"), user_file);
+  EXPECT_EQ(after.modified.tv_sec, before.modified.tv_sec);
+  EXPECT_EQ(after.modified.tv_nsec, before.modified.tv_nsec);
+  return result;
+}
+
+TEST(MissingUserFile, BellAndMessageAndAnOldReportUntouched) {
+  TempDir dir;
+  dir.Write("TWINSIFT.DUP", "old report\r\n");
+  const RunResult result = RunTwinsift(dir.path());
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.screen, kBanner + kMissing);
+  EXPECT_EQ(result.errors, "");
+  EXPECT_EQ(dir.Read("TWINSIFT.DUP"), "old report\r\n");
+}
+
+TEST(MissingUserFile, ADirectoryOfThatNameIsNoUserFile) {
+  TempDir dir;
+  ASSERT_EQ(::mkdir((dir / "USERFILE.DAT").c_str(), 0755), 0);
+  const RunResult result = RunTwinsift(dir.path());
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.screen, kBanner + kMissing);
+  EXPECT_FALSE(dir.Exists("TWINSIFT.DUP"));
+}
+
+TEST(NoUsers, EmptyFileAndRecordZeroOnlyGiveTheBareReport) {
+  for (const std::string& file : {std::string(), std::string(kUserRecordSize, '\x01')}) {
+    TempDir dir;
+    const RunResult result = RunOn(dir, file);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.screen, kBanner + kProgress + kNoneSummary);
+    EXPECT_EQ(dir.Read("TWINSIFT.DUP"), kEmptyReport);
+  }
+}
+
+TEST(ShortRecord, StopsWithError100AfterTheWholeRecords) {
+  TempDir dir;
+  const UserFields same{"Same Name", "pw", "212-555-0147", 142518};
+  std::string file = UserFile({same, same});
+  file.append(10, 'x');
+  ASSERT_EQ(file.size(), 258u * 3 + 10);
+  const RunResult result = RunOn(dir, file);
+  EXPECT_EQ(result.exit_code, 100);
+  EXPECT_EQ(result.screen, kBanner + "\nChecking for duplicate phone numbers.\n");
+  EXPECT_EQ(result.errors, "Runtime error 100 at 0003:0003.\n");
+  // The report's first buffer was never full: nothing reached the disk.
+  EXPECT_EQ(dir.Read("TWINSIFT.DUP"), "");
+}
+
+const std::vector<UserFields> kFourUsers = {
+    {"Anna Burg", "alpha", "212-555-0147", 142518},  // 1990-03-15
+    {"Otto Berg", "omega", "212-555-0147", 100000},  // 1873-10-16
+    {"Anna Berg", "Alfa", "303-555-0100", 142518},
+    {"Carl Zed", "zzz", "404-555-0199", 50000},  // 1736-11-23
+};
+const std::string kAnnaBurg =
+    "    1 Anna Burg" + std::string(15, ' ') + " 212-555-0147  03-15-90  *****       \r\n";
+const std::string kOttoBerg =
+    "    2 Otto Berg" + std::string(15, ' ') + " 212-555-0147  10-16-73  *****       \r\n";
+const std::string kAnnaBerg =
+    "    3 Anna Berg" + std::string(15, ' ') + " 303-555-0100  03-15-90  ****        \r\n";
+
+TEST(Groups, EverySectionWithItsHeadingAndTheSurnameGap) {
+  TempDir dir;
+  dir.Write("TWINSIFT.DUP", std::string(5000, 'o'));  // replaced, never appended to
+  const RunResult result = RunOn(dir, UserFile(kFourUsers));
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.screen, kBanner + kProgress + kFoundSummary);
+  EXPECT_EQ(result.errors, "");
+  // Phone and birthdate groups are the last entries of their sorted index.
+  // Surnames BURG, BERG, BERG share B620 and are listed in surname order.
+  const std::string expected = kTitle +                                           //
+                               kPhoneHead + kAnnaBurg + kOttoBerg + "\r\n" +      //
+                               kBirthdateHead + kAnnaBurg + kAnnaBerg + "\r\n" +  //
+                               kPasswordHead + kAnnaBurg + kAnnaBerg + "\r\n" +   //
+                               kNameHead + kAnnaBurg + kAnnaBerg + "\r\n" +       //
+                               kSurnameHead + kOttoBerg + kAnnaBerg + kAnnaBurg + "\r\n";
+  EXPECT_EQ(dir.Read("TWINSIFT.DUP"), expected);
+}
+
+std::string SameUserLine(std::uint16_t record) {
+  std::string number = std::to_string(record);
+  number.insert(0, 5 - number.size(), ' ');
+  return number + " Sam Same" + std::string(16, ' ') + " 555-555-0100  03-15-90  ********    \r\n";
+}
+
+std::string SameUserGroups(std::uint16_t first, std::uint16_t last) {
+  std::string lines;
+  for (std::uint32_t n = first; n <= last; ++n)
+    lines += SameUserLine(static_cast<std::uint16_t>(n));
+  return lines + "\r\n";
+}
+
+TEST(Limits, ARunLongerThan750IsListedAsGroupsOfAtMost750) {
+  TempDir dir;
+  const UserFields sam{"Sam Same", "samesame", "555-555-0100", 142518};
+  const RunResult result = RunOn(dir, UserFile(std::vector<UserFields>(752, sam)));
+  EXPECT_EQ(result.exit_code, 0);
+  // Equal keys never move in the sort, so every check lists records 1..750,
+  // then 751..752.
+  const std::string groups = SameUserGroups(1, 750) + SameUserGroups(751, 752);
+  EXPECT_EQ(dir.Read("TWINSIFT.DUP"), kTitle + kPhoneHead + groups + kBirthdateHead + groups +
+                                          kPasswordHead + groups + kNameHead + groups +
+                                          kSurnameHead + groups);
+}
+
+TEST(Limits, UsersAfterThe10000thTakeNoPart) {
+  TempDir dir;
+  std::vector<UserFields> users;
+  for (int n = 1; n <= 10001; ++n) {
+    char phone[16];
+    std::snprintf(phone, sizeof phone, "%03d-%03d-%04d", n % 1000, n / 1000 % 1000, n % 10000);
+    users.push_back({"U" + std::to_string(n), std::to_string(n), phone, 1000 + n});
+  }
+  // User 10001 repeats user 1 and user 10000 in every field; neither is listed.
+  users[10000] = users[0];
+  users[10000].phone = users[9999].phone;
+  users[10000].name = users[9999].name;
+  users[10000].birthdate = users[9999].birthdate;
+  const RunResult result = RunOn(dir, UserFile(users));
+  EXPECT_EQ(result.exit_code, 0);
+  const std::string report = dir.Read("TWINSIFT.DUP");
+  EXPECT_EQ(report.find("10001 "), std::string::npos);
+  const std::string phone_section =
+      report.substr(kTitle.size(), report.find("Duplicate birthdates:") - kTitle.size());
+  EXPECT_EQ(phone_section, kPhoneHead + "\r\n\r\n\r\n");
+}
+
+TEST(Report, ADirectoryOfTheReportsNameIsAccessDenied) {
+  TempDir dir;
+  ASSERT_EQ(::mkdir((dir / "TWINSIFT.DUP").c_str(), 0755), 0);
+  const RunResult result = RunOn(dir, UserFile(kFourUsers));
+  EXPECT_EQ(result.exit_code, 5);
+  EXPECT_EQ(result.screen, kBanner);
+  EXPECT_EQ(result.errors, "Runtime error 005 at 0002:0001.\n");
+}
+
+TEST(Report, AFullDiskIsError101) {
+  TempDir dir;
+  ASSERT_EQ(::symlink("/dev/full", (dir / "TWINSIFT.DUP").c_str()), 0);
+  const RunResult result = RunOn(dir, UserFile(kFourUsers));
+  EXPECT_EQ(result.exit_code, 101);
+  // The report is smaller than one buffer: it is written out at close.
+  EXPECT_EQ(result.screen, kBanner + kProgress);
+  EXPECT_EQ(result.errors, "Runtime error 101 at 0002:0003.\n");
+}
+
+}  // namespace
+}  // namespace twinsift::e2e

@@ -1,0 +1,208 @@
+// make_userfile: writes USERFILE.DAT files of fictitious users.
+//
+//   make_userfile sample PATH          the shipped sample (examples/)
+//   make_userfile typical COUNT PATH   COUNT users, a few percent registered twice
+//   make_userfile same COUNT PATH      COUNT users with identical fields
+//
+// Names in the sample are code page 437, like the host system writes them.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "user_record_writer.h"
+
+namespace {
+
+using twinsift::DayNumber;
+using twinsift::kNoDate;
+using twinsift::tools::AppendRecord;
+using twinsift::tools::EncodeUser;
+using twinsift::tools::UserFields;
+
+bool IsLeapYear(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// Days since 1 January 1600 of a Gregorian date from 1600 on.
+DayNumber DayNumberOf(int year, int month, int day) {
+  static constexpr int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  DayNumber days = 0;
+  for (int y = 1600; y < year; ++y)
+    days += IsLeapYear(y) ? 366 : 365;
+  for (int m = 1; m < month; ++m)
+    days += kMonthDays[m - 1] + (m == 2 && IsLeapYear(year) ? 1 : 0);
+  return days + day - 1;
+}
+
+// Record 0 is the host system's own header; the program skips it.
+std::string HeaderRecord() {
+  UserFields header{"HOST USER FILE", "", "", 0};
+  return {reinterpret_cast<const char*>(EncodeUser(header, 0x2E).data()),
+          twinsift::kUserRecordSize};
+}
+
+std::vector<UserFields> SampleUsers() {
+  return {
+      // Phone, password, name and surname twins: the same woman twice.
+      {"Anna Berglund", "lilac42", "212-555-0147", DayNumberOf(1990, 3, 15)},
+      {"  Ana Berglund\t", "Lilac42 ", "212 555 0147", DayNumberOf(1990, 5, 13)},
+      // Accented names: J\x94rg M\x81ller and Joerg Mueller sound alike.
+      {"J\x94rg M\x81ller", "edelweiss", "303-555-0188", DayNumberOf(1975, 11, 2)},
+      {"Joerg Mueller", "Edelweis", "303-555-0199", DayNumberOf(1975, 11, 2)},
+      {"Fran\x87oise Lef\x82vre", "croissant", "404-555-0123", DayNumberOf(1982, 7, 14)},
+      {"Francoise Lefebvre\r", "petitpois", "404-555-0177", DayNumberOf(1983, 7, 14)},
+      {"Jos\x82 Ib\xA0\xA4\x82z", "paella", "505-555-0111", DayNumberOf(1968, 1, 30)},
+      {"Jose Ibanez", "Paella!", "505-555-0112", DayNumberOf(1968, 1, 30)},
+      {"S\x94ren \x86"
+       "berg",
+       "fjord", "606-555-0133", DayNumberOf(1991, 9, 9)},
+      {"Bj\x94rn \x8F"
+       "berg",
+       "fjordland", "606-555-0144", DayNumberOf(1992, 9, 9)},
+      // Nobody gave a birthdate: these share the "no date" key.
+      {"Carl Nobody", "x1", "707-555-0101", kNoDate},
+      {"Dora Nodate", "x2", "707-555-0102", kNoDate},
+      {"Evan Unknown", "x3", "", kNoDate},
+      // Empty and blank passwords all share one key.
+      {"Felix Blank", "", "808-555-0155", DayNumberOf(1970, 2, 28)},
+      {"Gina Space", "   ", "808-555-0156", DayNumberOf(1971, 2, 28)},
+      // Surname group of three: listed in surname order.
+      {"Mary Smith", "rosebud", "919-555-0190", DayNumberOf(1985, 4, 1)},
+      {"John Smyth", "falcon", "919-555-0191", DayNumberOf(1986, 4, 2)},
+      {"Peter Smithe", "harbour", "919-555-0192", DayNumberOf(1987, 4, 3)},
+      // Whole-name twins in different letter case.
+      {"JOHN SMITH", "Falcon1", "212-555-0163", DayNumberOf(1960, 12, 31)},
+      {"john smith", "tiger", "212-555-0164", DayNumberOf(1961, 12, 31)},
+      // Born the same day; long names are abbreviated in the report.
+      {"Christopher Alexander Montgomery", "wanderer", "313-555-0117", DayNumberOf(1955, 6, 6)},
+      {"Bartholomew Fitzgerald-Worthington", "oxford", "313-555-0118", DayNumberOf(1955, 6, 6)},
+      // Same phone written without its area-code layout.
+      {"Hanna Kowalski", "pierogi", "415-555-0132", DayNumberOf(1979, 10, 10)},
+      {"Hannah Kowalsky", "pierogy", "415-555-0132", DayNumberOf(1979, 10, 11)},
+      // Users who share nothing with anyone.
+      {"Ingrid Thorsen", "aurora77", "216-555-0170", DayNumberOf(1944, 1, 5)},
+      {"Kenji Watanabe", "sakura", "217-555-0171", DayNumberOf(1993, 3, 3)},
+      {"Lucia Ferreira", "saudade", "218-555-0172", DayNumberOf(1989, 8, 21)},
+      {"Mehmet Yilmaz", "bosphorus", "219-555-0173", DayNumberOf(1977, 5, 19)},
+      {"Nadia Petrova", "matryoshka", "220-555-0174", DayNumberOf(1984, 2, 29)},
+      {"Oscar Lindqvist", "glogg", "221-555-0175", DayNumberOf(1966, 12, 24)},
+      {"Priya Raman", "mango", "222-555-0176", DayNumberOf(1995, 1, 26)},
+      {"Quentin Dubois", "bordeaux", "223-555-0177", DayNumberOf(1958, 7, 4)},
+      {"Rosa Delgado", "tortilla", "224-555-0178", DayNumberOf(2001, 11, 11)},
+      {"Tomasz Nowak", "vistula", "225-555-0179", DayNumberOf(1973, 6, 30)},
+      {"Ulla Virtanen", "sauna", "226-555-0180", DayNumberOf(1963, 8, 8)},
+      {"Viktor Horvath", "danube", "227-555-0181", DayNumberOf(1981, 4, 17)},
+      {"Wendy Okafor", "kilimanjaro", "228-555-0182", DayNumberOf(1997, 10, 3)},
+      {"Xavier Quist", "quasar", "229-555-0183", DayNumberOf(1969, 7, 20)},
+      {"Yara Haddad", "cedar", "230-555-0184", DayNumberOf(1988, 9, 27)},
+      {"Zeno Pappas", "olive", "231-555-0185", DayNumberOf(1952, 3, 25)},
+      {"Ada Quigley", "babbage", "232-555-0186", DayNumberOf(1950, 12, 10)},
+      {"Boris Ivanov", "tundra", "233-555-0187", DayNumberOf(1976, 1, 1)},
+      {"Clara Vogt", "kuckuck", "234-555-0189", DayNumberOf(1999, 12, 31)},
+      {"Dmitri Orlov", "samovar", "235-555-0193", DayNumberOf(2000, 1, 1)},
+      {"Elena Marquez", "flamenco", "236-555-0194", DayNumberOf(1994, 5, 5)},
+      // Control characters and blanks at the ends of fields.
+      {"\t\x01Greta Holm \x1F", "\x07nordic\x0D", "237-555-0195", DayNumberOf(1980, 6, 21)},
+      {"Greta Holm", "nordic", "238-555-0196", DayNumberOf(1980, 6, 22)},
+      // A user registered with a 14-character password and no phone.
+      {"Ivo Novak", "correcthorse12", "", DayNumberOf(1965, 3, 1)},
+  };
+}
+
+// A small deterministic generator, so a file is the same on every machine.
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : state_(seed) {}
+  std::uint32_t Below(std::uint32_t bound) {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 7;
+    state_ ^= state_ << 17;
+    return static_cast<std::uint32_t>(state_ % bound);
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
+UserFields RandomUser(Random& random) {
+  static constexpr const char* kFirst[] = {"Alma", "Bruno", "Cora", "Dario", "Edda", "Fritz",
+                                           "Gala", "Hugo",  "Iris", "Jonas", "Kaia", "Leon",
+                                           "Mira", "Nils",  "Olga", "Pavel", "Rhea", "Sven"};
+  static constexpr const char* kLast[] = {"Abend", "Brink", "Crest", "Dorn", "Esch",  "Falk",
+                                          "Grau",  "Hahn",  "Ilg",   "Jost", "Kern",  "Lutz",
+                                          "Mohr",  "Nagel", "Ort",   "Pohl", "Quast", "Rau"};
+  static constexpr char kLetters[] = "bcdfghjklmnprstvwxz";
+  UserFields user;
+  user.name = std::string(kFirst[random.Below(18)]) + " " + kLast[random.Below(18)] +
+              kLetters[random.Below(19)] + kLetters[random.Below(19)];
+  for (int i = 0; i < 8; ++i)
+    user.password += kLetters[random.Below(19)];
+  char phone[16];
+  std::snprintf(phone, sizeof phone, "%03u-%03u-%04u", 200 + random.Below(800), random.Below(1000),
+                random.Below(10000));
+  user.phone = phone;
+  user.birthdate = DayNumberOf(1930, 1, 1) + static_cast<DayNumber>(random.Below(365 * 75));
+  return user;
+}
+
+std::string TypicalFile(std::uint32_t count) {
+  Random random(0x7715'5EED);
+  std::string file = HeaderRecord();
+  std::vector<UserFields> earlier;
+  for (std::uint32_t n = 0; n < count; ++n) {
+    // About three in a hundred register again, with a new password.
+    UserFields user = earlier.size() > 10 && random.Below(100) < 3
+                          ? earlier[random.Below(static_cast<std::uint32_t>(earlier.size()))]
+                          : RandomUser(random);
+    if (n % 37 == 0) user.password = "x";
+    earlier.push_back(user);
+    if (earlier.size() > 2000) earlier.erase(earlier.begin());
+    AppendRecord(file, EncodeUser(user));
+  }
+  return file;
+}
+
+std::string SameFile(std::uint32_t count) {
+  std::string file = HeaderRecord();
+  const UserFields user{"Sam Same", "samesame", "555-555-0100", DayNumberOf(1990, 3, 15)};
+  for (std::uint32_t n = 0; n < count; ++n)
+    AppendRecord(file, EncodeUser(user));
+  return file;
+}
+
+std::string SampleFile() {
+  std::string file = HeaderRecord();
+  for (const UserFields& user : SampleUsers())
+    AppendRecord(file, EncodeUser(user));
+  return file;
+}
+
+int WriteFile(const char* path, const std::string& bytes) {
+  std::FILE* out = std::fopen(path, "wb");
+  if (out == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() ||
+      std::fclose(out) != 0) {
+    std::perror(path);
+    return 1;
+  }
+  return 0;
+}
+
+int Usage() {
+  std::fputs("usage: make_userfile sample PATH | typical COUNT PATH | same COUNT PATH\n", stderr);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string_view mode = argc > 1 ? argv[1] : "";
+  if (mode == "sample" && argc == 3) return WriteFile(argv[2], SampleFile());
+  if ((mode == "typical" || mode == "same") && argc == 4) {
+    const auto count = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10));
+    return WriteFile(argv[3], mode == "typical" ? TypicalFile(count) : SameFile(count));
+  }
+  return Usage();
+}

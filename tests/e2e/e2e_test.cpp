@@ -209,5 +209,40 @@ TEST(Report, AFullDiskIsError101) {
   EXPECT_EQ(result.errors, "Runtime error 101 at 0002:0003.\n");
 }
 
+TEST(Screen, ClearedOnlyWhenItIsATerminal) {
+  TempDir dir;
+  RunOptions terminal;
+  terminal.stdout_terminal = true;
+  const RunResult result = RunOn(dir, UserFile(kFourUsers), terminal);
+  EXPECT_EQ(result.exit_code, 0);
+  // The terminal turns each line feed into CR LF on its way out.
+  EXPECT_EQ(result.screen.rfind("\x1b[H\x1b[2JTwinsift, version 1.1\r\n", 0), 0u) << result.screen;
+  EXPECT_EQ(RunOn(dir, UserFile(kFourUsers)).screen.find('\x1b'), std::string::npos);
+}
+
+TEST(Screen, AFailingScreenWriteIsAnErrorStop) {
+  struct Case {
+    RunOptions options;
+    int number;
+  };
+  std::vector<Case> cases(3);
+  cases[0].options.stdout_path = "/dev/full";
+  cases[0].number = 101;
+  cases[1].options.close_stdout = true;
+  cases[1].number = 6;
+  cases[2].options.stdout_broken_pipe = true;
+  cases[2].number = 160;
+  for (const Case& c : cases) {
+    TempDir dir;
+    const RunResult result = RunOn(dir, UserFile(kFourUsers), c.options);
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exit_code, c.number);
+    char message[64];
+    std::snprintf(message, sizeof message, "Runtime error %03d at 0001:0001.\n", c.number);
+    EXPECT_EQ(result.errors, message);
+    EXPECT_FALSE(dir.Exists("TWINSIFT.DUP"));
+  }
+}
+
 }  // namespace
 }  // namespace twinsift::e2e

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -52,26 +53,51 @@ bool TempDir::Exists(const std::string& name) const {
 
 namespace {
 
+// Moves `fd` to `target` and closes the original.
+void MoveFd(int fd, int target) {
+  if (fd == target) return;
+  ::dup2(fd, target);
+  ::close(fd);
+}
+
 [[noreturn]] void ExecInChild(const std::string& dir, const RunOptions& options,
                               const std::string& out_path, const std::string& err_path,
-                              int broken_pipe_fd) {
-  const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  ::dup2(err, 2);
+                              int stdout_fd) {
+  MoveFd(::open("/dev/null", O_RDONLY), 0);
+  MoveFd(::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
   if (options.close_stdout) {
     ::close(1);
-  } else if (broken_pipe_fd >= 0) {
-    ::dup2(broken_pipe_fd, 1);
+  } else if (stdout_fd >= 0) {
+    MoveFd(stdout_fd, 1);
   } else {
     const std::string& path = options.stdout_path.empty() ? out_path : options.stdout_path;
-    const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(out, 1);
+    MoveFd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
   }
-  const int null_in = ::open("/dev/null", O_RDONLY);
-  ::dup2(null_in, 0);
   if (::chdir(dir.c_str()) != 0) _exit(126);
   ::signal(SIGPIPE, SIG_DFL);
   ::execl(TWINSIFT_BINARY, "twinsift", static_cast<char*>(nullptr));
   _exit(127);
+}
+
+// A pseudo-terminal: the master end stays here, the slave end is returned.
+int OpenTerminal(int* master) {
+  *master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (*master < 0 || ::grantpt(*master) != 0 || ::unlockpt(*master) != 0) {
+    throw std::runtime_error("no pseudo-terminal");
+  }
+  return ::open(::ptsname(*master), O_RDWR | O_NOCTTY);
+}
+
+std::string ReadUntilClosed(int fd) {
+  std::string bytes;
+  char chunk[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // EIO once the last slave end is closed
+    bytes.append(chunk, static_cast<std::size_t>(got));
+  }
+  return bytes;
 }
 
 }  // namespace
@@ -80,20 +106,29 @@ RunResult RunTwinsift(const std::string& dir, const RunOptions& options) {
   TempDir capture;
   const std::string out_path = capture / "screen";
   const std::string err_path = capture / "errors";
-  int pipe_fds[2] = {-1, -1};
+  int stdout_fd = -1;
+  int master = -1;
   if (options.stdout_broken_pipe) {
+    int pipe_fds[2];
     if (::pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
     ::close(pipe_fds[0]);
+    stdout_fd = pipe_fds[1];
+  } else if (options.stdout_terminal) {
+    stdout_fd = OpenTerminal(&master);
   }
   const pid_t child = ::fork();
-  if (child == 0) ExecInChild(dir, options, out_path, err_path, pipe_fds[1]);
-  if (pipe_fds[1] >= 0) ::close(pipe_fds[1]);
+  if (child == 0) ExecInChild(dir, options, out_path, err_path, stdout_fd);
+  if (stdout_fd >= 0) ::close(stdout_fd);
+  RunResult result;
+  if (master >= 0) {
+    result.screen = ReadUntilClosed(master);
+    ::close(master);
+  }
   int status = 0;
   ::waitpid(child, &status, 0);
-  RunResult result;
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  result.screen = ReadFile(out_path);
+  if (master < 0) result.screen = ReadFile(out_path);
   result.errors = ReadFile(err_path);
   return result;
 }

@@ -17,6 +17,7 @@ struct RunOptions {
   std::string stdout_path;          // standard output to this file instead of a capture
   bool close_stdout = false;        // start with standard output closed
   bool stdout_broken_pipe = false;  // standard output a pipe whose reader is gone
+  bool stdout_terminal = false;     // standard output a pseudo-terminal
 };
 
 RunResult RunTwinsift(const std::string& dir, const RunOptions& options = {});

@@ -137,30 +137,27 @@ TEST(RecordFileDeathTest, AMemberBeyondTheEndIsAShortRead) {
 }
 
 TEST(RecordFileDeathTest, PlatformErrorsStopWithTheirNumberAndPlace) {
-  EXPECT_EXIT(
-      {
-        FakeOs fake;
-        fake.open_error = ENOENT;
-        RecordFile file(kSize);
-        ReadAll(file);
-      },
-      ::testing::ExitedWithCode(2), "^Runtime error 002 at 0003:0001\\.\n$");
-  EXPECT_EXIT(
-      {
-        FakeOs fake;
-        fake.read_error = EIO;
-        RecordFile file(kSize);
-        ReadAll(file);
-      },
-      ::testing::ExitedWithCode(161), "^Runtime error 161 at 0003:0002\\.\n$");
-  EXPECT_EXIT(
-      {
-        FakeOs fake;
-        fake.close_error = EIO;
-        RecordFile file(kSize);
-        ReadAll(file);
-      },
-      ::testing::ExitedWithCode(161), "^Runtime error 161 at 0003:0005\\.\n$");
+  struct Case {
+    int FakeOs::*fault;
+    int platform_error;
+    int exit_code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {&FakeOs::open_error, ENOENT, 2, "^Runtime error 002 at 0003:0001\\.\n$"},
+      {&FakeOs::read_error, EIO, 161, "^Runtime error 161 at 0003:0002\\.\n$"},
+      {&FakeOs::close_error, EIO, 161, "^Runtime error 161 at 0003:0005\\.\n$"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          FakeOs fake;
+          fake.*c.fault = c.platform_error;
+          RecordFile file(kSize);
+          ReadAll(file);
+        },
+        ::testing::ExitedWithCode(c.exit_code), c.message);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "runtime/report_file.h"
 
+#include <algorithm>
+
 #include "runtime/dos_errors.h"
 
 namespace twinsift {
@@ -11,9 +13,12 @@ void ReportFile::Create(const char* name) {
 }
 
 void ReportFile::Write(std::string_view text) {
-  for (char c : text) {
+  while (!text.empty()) {
     if (used_ == buffer_.size()) WriteOutBuffer(IoSite::kReportWrite);
-    buffer_[used_++] = static_cast<unsigned char>(c);
+    const std::size_t room = std::min(text.size(), buffer_.size() - used_);
+    std::copy_n(text.data(), room, buffer_.data() + used_);
+    used_ += room;
+    text.remove_prefix(room);
   }
 }
 

@@ -8,6 +8,7 @@
 // Characters are raw bytes (code page 437) and compare as unsigned values.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <compare>
 #include <cstddef>
@@ -25,15 +26,26 @@ class PString {
   static constexpr std::size_t kMax = Max;
 
   constexpr PString() = default;
+  // Copies move only the characters in use, not the whole capacity.
+  constexpr PString(const PString& other) { Assign(other.view()); }
+  constexpr PString& operator=(const PString& other) {
+    Assign(other.view());
+    return *this;
+  }
 
+  // clang-format off
   template <std::size_t M>
-  requires(M <=
-           Max) constexpr PString(const PString<M>& other) {  // NOLINT: widening never loses text
+    requires(M <= Max)
+  constexpr PString(const PString<M>& other) {  // NOLINT: widening never loses text
     Assign(other.view());
   }
 
   template <std::size_t M>
-  requires(M > Max) constexpr explicit PString(const PString<M>& other) { Assign(other.view()); }
+    requires(M > Max)
+  constexpr explicit PString(const PString<M>& other) {
+    Assign(other.view());
+  }
+  // clang-format on
 
   constexpr explicit PString(std::string_view text) { Assign(text); }
 
@@ -80,8 +92,10 @@ class PString {
       chars_[i] = text[i];
   }
 
+  // Only the first length_ characters are ever read; the rest of the
+  // storage is left as it is.
   std::uint8_t length_ = 0;
-  std::array<char, Max == 0 ? 1 : Max> chars_{};
+  std::array<char, Max == 0 ? 1 : Max> chars_;
 };
 
 using Str255 = PString<255>;

@@ -31,6 +31,26 @@ void RankKeys(std::span<const GroupSortKey> keys, std::span<std::uint16_t> ranks
   }
 }
 
+// Puts the member that stood at position order[k] at position k, moving
+// members through one spare entry along the cycles of the permutation.
+void ApplyOrder(std::span<DupEntry> members, std::span<std::uint16_t> order) {
+  for (std::size_t start = 0; start < order.size(); ++start) {
+    if (order[start] == start) continue;
+    DupEntry spare = members[start];
+    std::size_t k = start;
+    while (order[k] != start) {
+      const std::size_t from = order[k];
+      members[k] = members[from];
+      order[k] = static_cast<std::uint16_t>(k);
+      k = from;
+    }
+    members[k] = spare;
+    order[k] = static_cast<std::uint16_t>(k);
+  }
+}
+
+// The exchange sort runs on the members' ranks and positions only; the
+// members themselves are moved once, when the order is known.
 template <typename KeyOf>
 void ExchangeSort(std::span<DupEntry> members, KeyOf key_of) {
   const std::size_t count = std::min(members.size(), kDupGroupCapacity);
@@ -41,14 +61,17 @@ void ExchangeSort(std::span<DupEntry> members, KeyOf key_of) {
   RankKeys({keys.data(), count}, {ranks.data(), count});
   // Members already in order are never exchanged: nothing left to do.
   if (std::is_sorted(ranks.begin(), ranks.begin() + static_cast<std::ptrdiff_t>(count))) return;
+  std::array<std::uint16_t, kDupGroupCapacity> order;
+  std::iota(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count), std::uint16_t{0});
   for (std::size_t i = 0; i + 1 < count; ++i) {
     for (std::size_t j = i + 1; j < count; ++j) {
       if (ranks[i] > ranks[j]) {
         std::swap(ranks[i], ranks[j]);
-        std::swap(members[i], members[j]);
+        std::swap(order[i], order[j]);
       }
     }
   }
+  ApplyOrder(members.first(count), {order.data(), count});
 }
 
 }  // namespace

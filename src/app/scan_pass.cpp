@@ -48,14 +48,13 @@ void CollectKeys(CheckKind kind, ProgramState& state) {
   RecordBytes record;
   index.count = 0;
   file.Open(ZeroTerminated(state.user_file_name).data());
-  if (!file.AtEnd()) file.ReadNext(record);
-  while (!file.AtEnd()) {
+  if (!file.AtEnd()) file.SkipNext();
+  while (index.count < kKeyIndexCapacity && !file.AtEnd()) {
     file.ReadNext(record);
-    if (index.count < kKeyIndexCapacity) {
-      ++index.count;
-      index.entries[index.count - 1] = {MatchKey(DecodeUserRec(record), kind), index.count};
-    }
+    ++index.count;
+    index.entries[index.count - 1] = {MatchKey(DecodeUserRec(record), kind), index.count};
   }
+  file.SkipToEnd();
   file.Close();
 }
 
@@ -73,12 +72,13 @@ void OrderGroup(CheckKind kind, std::span<DupEntry> members) {
   }
 }
 
-// Lists the members of `run` (at most a group's capacity) as one group.
-void ListGroup(CheckKind kind, std::span<const KeyEntry> run, ProgramState& state) {
+// Lists one group: reads its members by record number, orders a group of
+// three or more, and writes a line per member and an empty line.
+void ListGroup(CheckKind kind, std::span<const KeyEntry> members_in_index, ProgramState& state) {
   DupGroup& group = state.group;
   RecordBytes record;
   group.count = 0;
-  for (const KeyEntry& entry : run) {
+  for (const KeyEntry& entry : members_in_index) {
     state.user_file.ReadRecord(entry.record_number, record);
     group.members[group.count++] = ToDupEntry(DecodeUserRec(record), entry.record_number);
   }
@@ -89,25 +89,55 @@ void ListGroup(CheckKind kind, std::span<const KeyEntry> run, ProgramState& stat
   state.report.WriteLine();
 }
 
-// A run longer than a group's capacity is listed as consecutive groups of
-// at most that many members, in index order, so no member is ever dropped.
-void ListRun(CheckKind kind, std::span<const KeyEntry> run, ProgramState& state) {
-  state.dups_found = true;
-  for (std::size_t start = 0; start < run.size(); start += kDupGroupCapacity) {
-    ListGroup(kind, run.subspan(start, std::min(kDupGroupCapacity, run.size() - start)), state);
+// The next group at or after entries[from], advancing `from` past it: a run
+// of two or more equal keys, or empty when none is left. A run longer than a
+// group's capacity comes as consecutive groups of at most that many, in
+// index order, so that no member is ever dropped; a group that continues
+// such a run may have a single member.
+std::span<const KeyEntry> NextGroup(std::span<const KeyEntry> entries, std::size_t& from) {
+  while (from < entries.size()) {
+    const std::size_t start = from;
+    std::size_t end = start + 1;
+    while (end < entries.size() && entries[end].key == entries[start].key)
+      ++end;
+    const bool continues_run = start > 0 && entries[start - 1].key == entries[start].key;
+    from = end;
+    if (end - start >= 2 || continues_run) {
+      from = std::min(end, start + kDupGroupCapacity);
+      return entries.subspan(start, from - start);
+    }
   }
+  return {};
+}
+
+// Consecutive groups whose members fit a group's capacity together: their
+// records are read ahead in record order before the first of them is listed.
+// Returns how many groups from `from` on make the batch.
+std::size_t ReadAheadBatch(std::span<const KeyEntry> entries, std::size_t from, UserFile& file) {
+  std::array<std::uint32_t, kDupGroupCapacity> wanted;
+  std::size_t count = 0;
+  std::size_t groups = 0;
+  for (;;) {
+    const std::span<const KeyEntry> group = NextGroup(entries, from);
+    if (group.empty() || count + group.size() > wanted.size()) break;
+    for (const KeyEntry& entry : group)
+      wanted[count++] = entry.record_number;
+    ++groups;
+  }
+  std::sort(wanted.begin(), wanted.begin() + static_cast<std::ptrdiff_t>(count));
+  file.ReadAhead({wanted.data(), count});
+  return groups;
 }
 
 void ListGroups(CheckKind kind, ProgramState& state) {
   const std::span<const KeyEntry> entries{state.index.entries.data(), state.index.count};
   state.user_file.Open(ZeroTerminated(state.user_file_name).data());
-  std::size_t i = 0;
-  while (i < entries.size()) {
-    std::size_t j = i + 1;
-    while (j < entries.size() && entries[j].key == entries[i].key)
-      ++j;
-    if (j - i >= 2) ListRun(kind, entries.subspan(i, j - i), state);
-    i = j;
+  std::size_t from = 0;
+  while (std::size_t groups = ReadAheadBatch(entries, from, state.user_file)) {
+    for (; groups > 0; --groups) {
+      ListGroup(kind, NextGroup(entries, from), state);
+      state.dups_found = true;
+    }
   }
   state.user_file.Close();
 }

@@ -13,10 +13,17 @@ namespace {
 int OpenRead(const char* name, std::uint8_t /*open_mode*/, Handle* handle) {
   // POSIX has no sharing modes: a read-only open never keeps other programs
   // from reading or writing the file, which is what deny-none asks for.
+  // Reading leaves even the access time alone where the system lets us;
+  // O_NOATIME is refused with EPERM for files of other owners.
   int fd;
   do {
-    fd = ::open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    fd = ::open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NOATIME);
   } while (fd < 0 && errno == EINTR);
+  if (fd < 0 && errno == EPERM) {
+    do {
+      fd = ::open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+  }
   if (fd < 0) return errno;
   *handle = fd;
   return 0;

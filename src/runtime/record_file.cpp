@@ -7,13 +7,15 @@
 namespace twinsift {
 
 RecordFile::RecordFile(std::size_t record_size)
-    : record_size_(record_size), buffer_capacity_(kRecordBufferSize / record_size * record_size) {}
+    : record_size_(record_size),
+      buffer_capacity_(kRecordBufferSize / record_size * record_size),
+      store_capacity_(std::min(kReadAheadStoreSize / record_size, kReadAheadMaxRecords)) {}
 
 void RecordFile::Open(const char* name, std::uint8_t open_mode) {
   position_ = 0;
   buffer_start_ = 0;
   buffer_length_ = 0;
-  sequential_ = true;
+  stored_ = 0;
   const int error = os::Os().open_read(name, open_mode, &handle_);
   if (error != 0) RunError(DosErrorNumber(error, IoDirection::kRead), IoSite::kUserFileOpen);
 }
@@ -24,28 +26,92 @@ bool RecordFile::AtEnd() {
 }
 
 void RecordFile::ReadNext(std::span<unsigned char> record) {
-  Read(record, IoSite::kUserFileRead);
+  Read(record, buffer_capacity_, IoSite::kUserFileRead);
+}
+
+void RecordFile::SkipNext() {
+  Buffer(buffer_capacity_, IoSite::kUserFileRead);
+  position_ += record_size_;
+}
+
+void RecordFile::SkipToEnd() {
+  while (!AtEnd()) {
+    const std::size_t whole_records = BufferedAhead() / record_size_;
+    if (whole_records == 0) SkipNext();  // refills, or stops with a short read
+    position_ += whole_records * record_size_;
+  }
+}
+
+void RecordFile::ReadAhead(std::span<const std::uint32_t> record_numbers) {
+  stored_ = 0;
+  std::size_t first = 0;
+  while (first < record_numbers.size() && stored_ < store_capacity_) {
+    std::size_t last = first;
+    while (last + 1 < record_numbers.size() &&
+           record_numbers[last + 1] - record_numbers[last] <= kReadAheadGap &&
+           (record_numbers[last + 1] - record_numbers[first] + 1) * record_size_ <=
+               buffer_capacity_) {
+      ++last;
+    }
+    if (!ReadAheadCluster(record_numbers.subspan(first, last - first + 1))) return;
+    first = last + 1;
+  }
+}
+
+bool RecordFile::ReadAheadCluster(std::span<const std::uint32_t> numbers) {
+  const std::uint64_t start = std::uint64_t{numbers.front()} * record_size_;
+  const std::size_t size = (numbers.back() - numbers.front() + 1) * record_size_;
+  buffer_start_ = start;
+  buffer_length_ = 0;
+  const os::IoResult result = os::Os().read_at(handle_, start, buffer_.data(), size);
+  if (result.error != 0) return false;
+  buffer_length_ = result.bytes;
+  for (std::uint32_t number : numbers) {
+    const std::size_t offset = (number - numbers.front()) * record_size_;
+    if (offset + record_size_ > buffer_length_ || stored_ == store_capacity_) break;
+    std::copy_n(buffer_.begin() + static_cast<std::ptrdiff_t>(offset), record_size_,
+                store_.begin() + static_cast<std::ptrdiff_t>(stored_ * record_size_));
+    stored_numbers_[stored_++] = number;
+  }
+  return true;
 }
 
 void RecordFile::Seek(std::uint32_t record_number) {
-  const std::uint32_t offset = record_number * static_cast<std::uint32_t>(record_size_);
-  sequential_ = offset == position_;
-  position_ = offset;
+  position_ = record_number * static_cast<std::uint32_t>(record_size_);
 }
 
 void RecordFile::ReadAfterSeek(std::span<unsigned char> record) {
-  Read(record, IoSite::kUserFileReadMember);
+  if (const unsigned char* stored = ReadAheadRecord()) {
+    std::copy_n(stored, std::min(record.size(), record_size_), record.begin());
+    position_ += record_size_;
+    return;
+  }
+  Read(record, record_size_, IoSite::kUserFileReadMember);
 }
 
 void RecordFile::Close() {
+  stored_ = 0;
   const int error = os::Os().close(handle_);
   handle_ = -1;
   if (error != 0) RunError(DosErrorNumber(error, IoDirection::kRead), IoSite::kUserFileClose);
 }
 
-void RecordFile::Read(std::span<unsigned char> record, IoSite site) {
-  if (BufferedAhead() < record_size_) Fill(sequential_ ? buffer_capacity_ : record_size_, site);
+const unsigned char* RecordFile::ReadAheadRecord() const {
+  if (position_ % record_size_ != 0) return nullptr;
+  const auto number = static_cast<std::uint32_t>(position_ / record_size_);
+  const auto end = stored_numbers_.begin() + static_cast<std::ptrdiff_t>(stored_);
+  const auto at = std::lower_bound(stored_numbers_.begin(), end, number);
+  if (at == end || *at != number) return nullptr;
+  return store_.data() + (at - stored_numbers_.begin()) * static_cast<std::ptrdiff_t>(record_size_);
+}
+
+void RecordFile::Buffer(std::size_t fill_size, IoSite site) {
+  if (BufferedAhead() < record_size_) Fill(fill_size, site);
   if (BufferedAhead() < record_size_) RunError(kErrShortRead, site);
+}
+
+void RecordFile::Read(std::span<unsigned char> record, std::size_t fill_size, IoSite site) {
+  Buffer(fill_size, site);
   const auto from = buffer_.begin() + static_cast<std::ptrdiff_t>(position_ - buffer_start_);
   std::copy_n(from, std::min(record.size(), record_size_), record.begin());
   position_ += record_size_;

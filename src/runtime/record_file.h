@@ -1,12 +1,15 @@
 // A file of fixed-size records, opened for reading only.
 //
-// Reads go through one 64 KiB buffer. Reading in sequence fills the whole
+// Reads go through one 256 KiB buffer. Reading in sequence fills the whole
 // buffer at a time, so a pass over the file costs one system call per
-// buffer, not per record. After a seek elsewhere only the record asked for
-// is read; a seek to the record right after the last one read counts as
-// reading on in sequence again, so a run of neighbouring records costs one
-// buffer fill. Opening starts with an empty buffer: nothing read during an
-// earlier open is ever served again.
+// buffer, not per record. A read after a seek reads just the record asked
+// for, unless the buffer or the read-ahead store already holds it.
+//
+// ReadAhead lets a caller that knows which records it will seek to next
+// have them read in a few fills of neighbouring records instead of one
+// system call each. It is best effort: a record it could not read is read
+// when it is asked for, and any failure is reported then, at that read.
+// Opening starts afresh: nothing read during an earlier open is served.
 //
 // Every failure stops the program: the platform's error for a refused open
 // or read, and error 100 for a file that ends inside a record.
@@ -22,7 +25,12 @@
 
 namespace twinsift {
 
-inline constexpr std::size_t kRecordBufferSize = 64 * 1024;
+inline constexpr std::size_t kRecordBufferSize = 256 * 1024;
+inline constexpr std::size_t kReadAheadStoreSize = 256 * 1024;
+inline constexpr std::size_t kReadAheadMaxRecords = 1024;
+// Wanted records at most this many records apart are read in one fill:
+// reading a few records nobody asked for costs less than a system call.
+inline constexpr std::uint32_t kReadAheadGap = 32;
 
 class RecordFile {
  public:
@@ -32,25 +40,45 @@ class RecordFile {
   // True when no byte of the file is left at the current position.
   bool AtEnd();
   void ReadNext(std::span<unsigned char> record);
+  // Reads the next record like ReadNext, for a caller that has no use for
+  // its bytes: they are read from the file but not copied out.
+  void SkipNext();
+  // Reads every record left, like AtEnd and SkipNext until the end, a
+  // buffer at a time: a file that ends inside a record is a short read.
+  void SkipToEnd();
+  // Record numbers in ascending order that are about to be sought and read;
+  // replaces what an earlier call read ahead.
+  void ReadAhead(std::span<const std::uint32_t> record_numbers);
   // Seek(k) positions at byte k * record size, computed in 32 bits.
   void Seek(std::uint32_t record_number);
   void ReadAfterSeek(std::span<unsigned char> record);
   void Close();
 
+  std::size_t read_ahead_capacity() const { return store_capacity_; }
+
  private:
-  void Read(std::span<unsigned char> record, IoSite site);
+  void Read(std::span<unsigned char> record, std::size_t fill_size, IoSite site);
+  // Makes sure a whole record is buffered at the current position.
+  void Buffer(std::size_t fill_size, IoSite site);
   // Bytes of the buffer from the current position on.
   std::size_t BufferedAhead() const;
   void Fill(std::size_t size, IoSite site);
+  // The store slot holding the record at the current position, if any.
+  const unsigned char* ReadAheadRecord() const;
+  // Reads numbers[first..last] with one fill; false if the read failed.
+  bool ReadAheadCluster(std::span<const std::uint32_t> numbers);
 
   std::size_t record_size_;
   std::size_t buffer_capacity_;  // a whole number of records
+  std::size_t store_capacity_;   // records
   os::Handle handle_ = -1;
   std::uint64_t position_ = 0;
   std::uint64_t buffer_start_ = 0;
   std::size_t buffer_length_ = 0;
-  bool sequential_ = true;
-  std::array<unsigned char, kRecordBufferSize> buffer_{};
+  std::size_t stored_ = 0;
+  std::array<unsigned char, kRecordBufferSize> buffer_;
+  std::array<std::uint32_t, kReadAheadMaxRecords> stored_numbers_;
+  std::array<unsigned char, kReadAheadStoreSize> store_;
 };
 
 }  // namespace twinsift

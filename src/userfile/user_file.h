@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "runtime/record_file.h"
 #include "userfile/user_record.h"
@@ -19,6 +20,11 @@ class UserFile {
   void Open(const char* name);
   bool AtEnd() { return file_.AtEnd(); }
   void ReadNext(RecordBytes& record) { file_.ReadNext(record); }
+  // Reads past the next record, or all that are left, without decoding.
+  void SkipNext() { file_.SkipNext(); }
+  void SkipToEnd() { file_.SkipToEnd(); }
+  // Record numbers, ascending, of the records about to be read by number.
+  void ReadAhead(std::span<const std::uint32_t> record_numbers) { file_.ReadAhead(record_numbers); }
   // Seeks to record `record_number` and reads it.
   void ReadRecord(std::uint16_t record_number, RecordBytes& record);
   void Close() { file_.Close(); }

@@ -33,9 +33,12 @@ bool Holds(const Record& record, std::size_t n) {
   return true;
 }
 
+constexpr std::size_t kPerBuffer = kRecordBufferSize / kSize;
+
 TEST(RecordFile, ReadsInSequenceOneBufferAtATime) {
   FakeOs fake;
-  fake.file = NumberedRecords(1000);
+  const std::size_t total = 3 * kPerBuffer + 5;
+  fake.file = NumberedRecords(total);
   RecordFile file(kSize);
   Record record;
   std::size_t count = 0;
@@ -46,11 +49,30 @@ TEST(RecordFile, ReadsInSequenceOneBufferAtATime) {
     ++count;
   }
   file.Close();
-  EXPECT_EQ(count, 1000u);
-  // 254 records to a buffer: four fills and the read that finds the end.
-  EXPECT_EQ(fake.read_sizes.size(), 5u);
-  for (std::size_t size : fake.read_sizes)
-    EXPECT_EQ(size, 254 * kSize);
+  EXPECT_EQ(count, total);
+  // Four fills, the last one short, and the read that finds the end.
+  EXPECT_EQ(fake.read_sizes, std::vector<std::size_t>(5, kPerBuffer * kSize));
+}
+
+TEST(RecordFile, SkippingToTheEndReadsWholeBuffersAndFindsAPartialRecord) {
+  FakeOs fake;
+  fake.file = NumberedRecords(2 * kPerBuffer + 7);
+  RecordFile file(kSize);
+  Record record;
+  file.Open("f", 0x40);
+  file.ReadNext(record);
+  file.SkipToEnd();
+  // Three fills, the last one short, and the read that finds the end.
+  EXPECT_EQ(fake.read_sizes.size(), 4u);
+  EXPECT_TRUE(file.AtEnd());
+  file.Close();
+  EXPECT_EXIT(
+      {
+        fake.file += "partial";
+        file.Open("f", 0x40);
+        file.SkipToEnd();
+      },
+      ::testing::ExitedWithCode(100), "^Runtime error 100 at 0003:0003\\.\n$");
 }
 
 TEST(RecordFile, AnEmptyFileIsAtItsEndAtOnce) {
@@ -61,27 +83,64 @@ TEST(RecordFile, AnEmptyFileIsAtItsEndAtOnce) {
   file.Close();
 }
 
-TEST(RecordFile, ASeekElsewhereReadsJustThatRecordAndNeighboursShareOneFill) {
+TEST(RecordFile, ASeekElsewhereReadsJustThatRecord) {
   FakeOs fake;
   fake.file = NumberedRecords(600);
   RecordFile file(kSize);
   Record record;
   file.Open("f", 0x40);
-  file.Seek(300);
-  file.ReadAfterSeek(record);
-  EXPECT_TRUE(Holds(record, 300));
-  EXPECT_EQ(fake.read_sizes, std::vector<std::size_t>{kSize});
-  for (std::size_t n = 301; n < 340; ++n) {
-    file.Seek(static_cast<std::uint32_t>(n));
+  for (std::uint32_t n : {300u, 5u, 302u}) {
+    file.Seek(n);
     file.ReadAfterSeek(record);
     EXPECT_TRUE(Holds(record, n)) << n;
   }
-  EXPECT_EQ(fake.read_sizes, (std::vector<std::size_t>{kSize, 254 * kSize}));
-  file.Seek(5);
+  EXPECT_EQ(fake.read_sizes, std::vector<std::size_t>(3, kSize));
+  file.Close();
+}
+
+TEST(RecordFile, RecordsReadAheadInClustersCostNoFurtherReads) {
+  FakeOs fake;
+  fake.file = NumberedRecords(600);
+  RecordFile file(kSize);
+  Record record;
+  file.Open("f", 0x40);
+  // 300..340 lie close together; 500 is more than the gap away.
+  const std::vector<std::uint32_t> wanted = {300, 301, 320, 340, 500};
+  file.ReadAhead(wanted);
+  EXPECT_EQ(fake.read_sizes, (std::vector<std::size_t>{41 * kSize, kSize}));
+  for (std::uint32_t n : {340u, 300u, 500u, 320u, 301u}) {
+    file.Seek(n);
+    file.ReadAfterSeek(record);
+    EXPECT_TRUE(Holds(record, n)) << n;
+  }
+  EXPECT_EQ(fake.read_sizes.size(), 2u);
+  // A record not asked for ahead is read by itself.
+  file.Seek(100);
   file.ReadAfterSeek(record);
-  EXPECT_TRUE(Holds(record, 5));
+  EXPECT_TRUE(Holds(record, 100));
   EXPECT_EQ(fake.read_sizes.back(), kSize);
   file.Close();
+}
+
+TEST(RecordFileDeathTest, ARecordThatCouldNotBeReadAheadFailsWhenItIsRead) {
+  FakeOs fake;
+  fake.file = NumberedRecords(5);
+  RecordFile file(kSize);
+  Record record;
+  file.Open("f", 0x40);
+  const std::vector<std::uint32_t> wanted = {1, 4, 9};
+  file.ReadAhead(wanted);
+  for (std::uint32_t n : {4u, 1u}) {
+    file.Seek(n);
+    file.ReadAfterSeek(record);
+    EXPECT_TRUE(Holds(record, n)) << n;
+  }
+  EXPECT_EXIT(
+      {
+        file.Seek(9);
+        file.ReadAfterSeek(record);
+      },
+      ::testing::ExitedWithCode(100), "^Runtime error 100 at 0003:0004\\.\n$");
 }
 
 TEST(RecordFile, ReopeningNeverServesBytesOfTheEarlierOpen) {

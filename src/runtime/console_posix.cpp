@@ -32,6 +32,7 @@ void CheckBreak() {
   break_pending = 0;
   WriteRaw("^C");
   WriteRaw(kPlatformLineEnd);
+  os::Os().terminate(kBreakExitCode);
   std::_Exit(kBreakExitCode);
 }
 

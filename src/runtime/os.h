@@ -41,6 +41,8 @@ struct Calls {
   // The DOS attribute bits of a name, or nothing when the query fails.
   std::optional<std::uint8_t> (*file_attributes)(const char* name);
   bool (*is_terminal)(Handle handle);
+  // Ends the program with `exit_code` at once: no buffer is written out.
+  void (*terminate)(int exit_code);
 };
 
 Calls& Os();

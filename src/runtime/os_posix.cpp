@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "runtime/os.h"
 
@@ -90,7 +91,12 @@ bool IsTerminal(Handle handle) {
   return ::isatty(handle) == 1;
 }
 
-constexpr Calls kSystemCalls = {OpenRead, Create, ReadAt, Write, Close, FileAttributes, IsTerminal};
+void Terminate(int exit_code) {
+  std::_Exit(exit_code);
+}
+
+constexpr Calls kSystemCalls = {OpenRead, Create,         ReadAt,     Write,
+                                Close,    FileAttributes, IsTerminal, Terminate};
 Calls current = kSystemCalls;
 
 }  // namespace

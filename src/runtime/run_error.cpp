@@ -21,7 +21,8 @@ void RunError(int number, IoSite site) {
   line += kPlatformLineEnd;
   // Nothing is left to report a failure of this last write to.
   os::Os().write(os::kStdErr, reinterpret_cast<const unsigned char*>(line.data()), line.size());
-  std::_Exit(number);
+  os::Os().terminate(number);
+  std::_Exit(number);  // in case a stand-in terminate came back
 }
 
 }  // namespace twinsift

@@ -7,66 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "program_run.h"
-#include "user_record_writer.h"
+#include "e2e_support.h"
 
 namespace twinsift::e2e {
 namespace {
 
-using tools::AppendRecord;
-using tools::EncodeUser;
 using tools::UserFields;
-
-const std::string kBanner = "Twinsift, version 1.1\n\n";
-const std::string kProgress =
-    "\nChecking for duplicate phone numbers.\n"
-    "\nChecking for duplicate birthdates.\n"
-    "\nChecking for same or similar passwords.\n"
-    "\nChecking for same or similar names.\n"
-    "\n";
-const std::string kFoundSummary =
-    "\nTwinsift finished - suspected duplicate user list written to TWINSIFT.DUP\n\n";
-const std::string kNoneSummary = "\nTwinsift finished - no duplicates found.\n\n";
-const std::string kMissing = "\n\aUser data file missing! USERFILE.DAT\n\n";
-
-const std::string kTitle = "Possible duplicate users found by Twinsift.\r\n";
-const std::string kPhoneHead = "\r\n\r\n\r\nDuplicate phone numbers:\r\n\r\n";
-const std::string kBirthdateHead = "\r\n\r\n\r\nDuplicate birthdates:\r\n\r\n";
-const std::string kPasswordHead = "\r\n\r\n\r\nSame or similar passwords:\r\n\r\n";
-const std::string kNameHead = "\r\n\r\n\r\nSame or similar names:\r\n\r\n";
-const std::string kSurnameHead = "\r\n\r\n\r\n\r\n";
-const std::string kEmptyReport =
-    kTitle + kPhoneHead + kBirthdateHead + kPasswordHead + kNameHead + kSurnameHead;
-
-std::string UserFile(const std::vector<UserFields>& users) {
-  std::string file(kUserRecordSize, '\xA5');  // record 0: never a user
-  for (const UserFields& user : users)
-    AppendRecord(file, EncodeUser(user));
-  return file;
-}
-
-struct Timestamps {
-  struct timespec modified;
-  off_t size;
-};
-
-Timestamps Stat(const std::string& path) {
-  struct stat info {};
-  ::stat(path.c_str(), &info);
-  return {info.st_mtim, info.st_size};
-}
-
-// Runs twinsift on `user_file` and checks that the file came through untouched.
-RunResult RunOn(const TempDir& dir, const std::string& user_file, const RunOptions& options = {}) {
-  dir.Write("USERFILE.DAT", user_file);
-  const Timestamps before = Stat(dir / "USERFILE.DAT");
-  RunResult result = RunTwinsift(dir.path(), options);
-  const Timestamps after = Stat(dir / "USERFILE.DAT");
-  EXPECT_EQ(dir.Read("USERFILE.DAT"), user_file);
-  EXPECT_EQ(after.modified.tv_sec, before.modified.tv_sec);
-  EXPECT_EQ(after.modified.tv_nsec, before.modified.tv_nsec);
-  return result;
-}
 
 TEST(MissingUserFile, BellAndMessageAndAnOldReportUntouched) {
   TempDir dir;
@@ -140,19 +86,6 @@ TEST(Groups, EverySectionWithItsHeadingAndTheSurnameGap) {
                                kNameHead + kAnnaBurg + kAnnaBerg + "\r\n" +       //
                                kSurnameHead + kOttoBerg + kAnnaBerg + kAnnaBurg + "\r\n";
   EXPECT_EQ(dir.Read("TWINSIFT.DUP"), expected);
-}
-
-std::string SameUserLine(std::uint16_t record) {
-  std::string number = std::to_string(record);
-  number.insert(0, 5 - number.size(), ' ');
-  return number + " Sam Same" + std::string(16, ' ') + " 555-555-0100  03-15-90  ********    \r\n";
-}
-
-std::string SameUserGroups(std::uint16_t first, std::uint16_t last) {
-  std::string lines;
-  for (std::uint32_t n = first; n <= last; ++n)
-    lines += SameUserLine(static_cast<std::uint16_t>(n));
-  return lines + "\r\n";
 }
 
 TEST(Limits, ARunLongerThan750IsListedAsGroupsOfAtMost750) {

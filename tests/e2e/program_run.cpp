@@ -88,7 +88,10 @@ int OpenTerminal(int* master) {
   return ::open(::ptsname(*master), O_RDWR | O_NOCTTY);
 }
 
-std::string ReadUntilClosed(int fd) {
+// Reads everything the child writes; with `interrupt` set, sends it SIGINT
+// once its banner has arrived.
+std::string ReadUntilClosed(int fd, pid_t interrupt) {
+  static const std::string kBanner = "Twinsift, version 1.1\n\n";
   std::string bytes;
   char chunk[4096];
   for (;;) {
@@ -96,6 +99,10 @@ std::string ReadUntilClosed(int fd) {
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;  // EIO once the last slave end is closed
     bytes.append(chunk, static_cast<std::size_t>(got));
+    if (interrupt > 0 && bytes.size() >= kBanner.size()) {
+      ::kill(interrupt, SIGINT);
+      interrupt = 0;
+    }
   }
   return bytes;
 }
@@ -115,13 +122,18 @@ RunResult RunTwinsift(const std::string& dir, const RunOptions& options) {
     stdout_fd = pipe_fds[1];
   } else if (options.stdout_terminal) {
     stdout_fd = OpenTerminal(&master);
+  } else if (options.interrupt_after_banner) {
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+    master = pipe_fds[0];
+    stdout_fd = pipe_fds[1];
   }
   const pid_t child = ::fork();
   if (child == 0) ExecInChild(dir, options, out_path, err_path, stdout_fd);
   if (stdout_fd >= 0) ::close(stdout_fd);
   RunResult result;
   if (master >= 0) {
-    result.screen = ReadUntilClosed(master);
+    result.screen = ReadUntilClosed(master, options.interrupt_after_banner ? child : 0);
     ::close(master);
   }
   int status = 0;

@@ -14,10 +14,11 @@ struct RunResult {
 };
 
 struct RunOptions {
-  std::string stdout_path;          // standard output to this file instead of a capture
-  bool close_stdout = false;        // start with standard output closed
-  bool stdout_broken_pipe = false;  // standard output a pipe whose reader is gone
-  bool stdout_terminal = false;     // standard output a pseudo-terminal
+  std::string stdout_path;              // standard output to this file instead of a capture
+  bool close_stdout = false;            // start with standard output closed
+  bool stdout_broken_pipe = false;      // standard output a pipe whose reader is gone
+  bool stdout_terminal = false;         // standard output a pseudo-terminal
+  bool interrupt_after_banner = false;  // Ctrl-C once the banner is on the screen
 };
 
 RunResult RunTwinsift(const std::string& dir, const RunOptions& options = {});

@@ -1,0 +1,124 @@
+// The whole run in-process, with faults injected at the operating-system
+// seam at moments an end-to-end run cannot reach on purpose.
+#include "app/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "runtime/os.h"
+#include "user_record_writer.h"
+#include "util/dos_queries.h"
+
+namespace twinsift {
+namespace {
+
+ProgramState state;
+
+class DriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/twinsift-driver-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    os::Os() = os::SystemCalls();
+    if (std::system(("rm -rf '" + dir_ + "'").c_str()) != 0) return;
+  }
+
+  void WriteUserFile(const std::string& bytes) const {
+    std::ofstream(dir_ + "/USERFILE.DAT", std::ios::binary) << bytes;
+  }
+  std::string Report() const {
+    std::ifstream in(dir_ + "/TWINSIFT.DUP", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+
+  // In the death test's child: the directory, quiet screen writes, and the
+  // run up to the summary.
+  void RunInChild() const {
+    if (::chdir(dir_.c_str()) != 0) std::_Exit(90);
+    os::Os().write = [](os::Handle handle, const unsigned char* bytes, std::size_t size) {
+      if (handle == os::kStdOut) return os::IoResult{size, 0};
+      return os::SystemCalls().write(handle, bytes, size);
+    };
+    StartUp(state);
+    if (!FileExists(state.user_file_name.view())) std::_Exit(91);
+    RunChecks(state);
+    std::_Exit(0);
+  }
+
+  std::string dir_;
+};
+
+// 200 users; users 2p-1 and 2p share the phone 212-555-pppp.
+std::string PairedPhones() {
+  std::string file(kUserRecordSize, '\0');
+  for (int n = 1; n <= 200; ++n) {
+    char name[16];
+    char phone[16];
+    std::snprintf(name, sizeof name, "User %03d", n);
+    std::snprintf(phone, sizeof phone, "212-555-%04d", (n + 1) / 2);
+    tools::AppendRecord(file, tools::EncodeUser({name, "", phone, kNoDate}));
+  }
+  return file;
+}
+
+std::string PairedPhoneLine(int n) {
+  char line[96];
+  std::snprintf(line, sizeof line, "%5d User %03d%16s 212-555-%04d    -  -  %14s\r\n", n, n, "",
+                (n + 1) / 2, "");
+  return line;
+}
+
+TEST_F(DriverTest, AUserFileDeletedAfterTheExistenceTestIsNotFound) {
+  WriteUserFile(PairedPhones());
+  EXPECT_EXIT(
+      {
+        os::Os().file_attributes = [](const char* name) {
+          const auto attributes = os::SystemCalls().file_attributes(name);
+          ::unlink(name);
+          return attributes;
+        };
+        RunInChild();
+      },
+      ::testing::ExitedWithCode(2), "^Runtime error 002 at 0003:0001\\.\n$");
+  EXPECT_EQ(Report(), "");  // created, its first buffer never written out
+}
+
+TEST_F(DriverTest, AFileShortenedBetweenThePassesFailsAtTheMissingMember) {
+  WriteUserFile(PairedPhones());
+  EXPECT_EXIT(
+      {
+        // The second open is the phone check's listing half.
+        os::Os().open_read = [](const char* name, std::uint8_t mode, os::Handle* handle) {
+          static int opens = 0;
+          if (++opens == 2 && ::truncate(name, 120 * kUserRecordSize) != 0) std::_Exit(92);
+          return os::SystemCalls().open_read(name, mode, handle);
+        };
+        RunInChild();
+      },
+      ::testing::ExitedWithCode(100), "^Runtime error 100 at 0003:0004\\.\n$");
+  // Users 1..119 are left. Pairs 1..59 were listed; user 120, the second of
+  // pair 60, fails. The report holds the whole buffers written before.
+  std::string listed =
+      "Possible duplicate users found by Twinsift.\r\n\r\n\r\n\r\n"
+      "Duplicate phone numbers:\r\n\r\n";
+  for (int n = 1; n <= 118; n += 2)
+    listed += PairedPhoneLine(n) + PairedPhoneLine(n + 1) + "\r\n";
+  ASSERT_GT(listed.size(), 2048u);
+  EXPECT_EQ(Report(), listed.substr(0, listed.size() / 2048 * 2048));
+}
+
+}  // namespace
+}  // namespace twinsift

@@ -1,0 +1,88 @@
+// What the end-to-end tests share: the program's fixed texts and user files.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+#include "user_record_writer.h"
+
+namespace twinsift::e2e {
+
+using tools::AppendRecord;
+using tools::EncodeUser;
+using tools::UserFields;
+
+inline const std::string kBanner = "Twinsift, version 1.1\n\n";
+inline const std::string kProgress =
+    "\nChecking for duplicate phone numbers.\n"
+    "\nChecking for duplicate birthdates.\n"
+    "\nChecking for same or similar passwords.\n"
+    "\nChecking for same or similar names.\n"
+    "\n";
+inline const std::string kFoundSummary =
+    "\nTwinsift finished - suspected duplicate user list written to TWINSIFT.DUP\n\n";
+inline const std::string kNoneSummary = "\nTwinsift finished - no duplicates found.\n\n";
+inline const std::string kMissing = "\n\aUser data file missing! USERFILE.DAT\n\n";
+
+inline const std::string kTitle = "Possible duplicate users found by Twinsift.\r\n";
+inline const std::string kPhoneHead = "\r\n\r\n\r\nDuplicate phone numbers:\r\n\r\n";
+inline const std::string kBirthdateHead = "\r\n\r\n\r\nDuplicate birthdates:\r\n\r\n";
+inline const std::string kPasswordHead = "\r\n\r\n\r\nSame or similar passwords:\r\n\r\n";
+inline const std::string kNameHead = "\r\n\r\n\r\nSame or similar names:\r\n\r\n";
+inline const std::string kSurnameHead = "\r\n\r\n\r\n\r\n";
+inline const std::string kEmptyReport =
+    kTitle + kPhoneHead + kBirthdateHead + kPasswordHead + kNameHead + kSurnameHead;
+
+inline std::string UserFile(const std::vector<UserFields>& users) {
+  std::string file(kUserRecordSize, '\xA5');  // record 0: never a user
+  for (const UserFields& user : users)
+    AppendRecord(file, EncodeUser(user));
+  return file;
+}
+
+struct Timestamps {
+  struct timespec modified;
+  off_t size;
+};
+
+inline Timestamps Stat(const std::string& path) {
+  struct stat info {};
+  ::stat(path.c_str(), &info);
+  return {info.st_mtim, info.st_size};
+}
+
+// Runs twinsift on `user_file` and checks that the file came through untouched.
+inline RunResult RunOn(const TempDir& dir, const std::string& user_file,
+                       const RunOptions& options = {}) {
+  dir.Write("USERFILE.DAT", user_file);
+  const Timestamps before = Stat(dir / "USERFILE.DAT");
+  RunResult result = RunTwinsift(dir.path(), options);
+  const Timestamps after = Stat(dir / "USERFILE.DAT");
+  EXPECT_EQ(dir.Read("USERFILE.DAT"), user_file);
+  EXPECT_EQ(after.modified.tv_sec, before.modified.tv_sec);
+  EXPECT_EQ(after.modified.tv_nsec, before.modified.tv_nsec);
+  return result;
+}
+
+// The report line of the user "Sam Same" at `record`, and the lines of
+// records first..last as one group.
+inline std::string SameUserLine(std::uint16_t record) {
+  std::string number = std::to_string(record);
+  number.insert(0, 5 - number.size(), ' ');
+  return number + " Sam Same" + std::string(16, ' ') + " 555-555-0100  03-15-90  ********    \r\n";
+}
+
+inline std::string SameUserGroups(std::uint16_t first, std::uint16_t last) {
+  std::string lines;
+  for (std::uint32_t n = first; n <= last; ++n)
+    lines += SameUserLine(static_cast<std::uint16_t>(n));
+  return lines + "\r\n";
+}
+
+}  // namespace twinsift::e2e

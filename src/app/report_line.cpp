@@ -19,16 +19,14 @@ void AppendRightAligned(ReportLine& line, std::uint16_t number, std::size_t widt
     digits[count++] = static_cast<char>('0' + number % 10);
     number = static_cast<std::uint16_t>(number / 10);
   } while (number != 0);
-  for (std::size_t pad = count; pad < width; ++pad)
-    line.Append(' ');
+  if (count < width) line.Append(width - count, ' ');
   while (count > 0)
     line.Append(static_cast<unsigned char>(digits[--count]));
 }
 
 Str255 MaskedPassword(const PString<14>& password) {
   Str255 stars;
-  for (std::size_t i = 0; i < password.size(); ++i)
-    stars.Append('*');
+  stars.Append(password.size(), '*');
   return PadRight(stars, kPasswordColumnWidth);
 }
 

@@ -58,9 +58,11 @@ void CollectKeys(CheckKind kind, ProgramState& state) {
   file.Close();
 }
 
-DupEntry ToDupEntry(const UserRec& user, std::uint16_t record_number) {
-  return {PString<37>{user.name}, PString<12>{user.phone}, PString<14>{user.password},
-          record_number, user.birthdate};
+// Only the listed widths of the texts are taken from the record.
+DupEntry ToDupEntry(const RecordBytes& record, std::uint16_t record_number) {
+  return {ReadRecordString<37>(record, kNameOffset), ReadRecordString<12>(record, kPhoneOffset),
+          ReadRecordString<14>(record, kPasswordOffset), record_number,
+          ReadRecordInt32(record, kBirthdateOffset)};
 }
 
 void OrderGroup(CheckKind kind, std::span<DupEntry> members) {
@@ -80,7 +82,7 @@ void ListGroup(CheckKind kind, std::span<const KeyEntry> members_in_index, Progr
   group.count = 0;
   for (const KeyEntry& entry : members_in_index) {
     state.user_file.ReadRecord(entry.record_number, record);
-    group.members[group.count++] = ToDupEntry(DecodeUserRec(record), entry.record_number);
+    group.members[group.count++] = ToDupEntry(record, entry.record_number);
   }
   const std::span<DupEntry> members{group.members.data(), group.count};
   OrderGroup(kind, members);
@@ -110,18 +112,20 @@ std::span<const KeyEntry> NextGroup(std::span<const KeyEntry> entries, std::size
   return {};
 }
 
-// Consecutive groups whose members fit a group's capacity together: their
-// records are read ahead in record order before the first of them is listed.
-// Returns how many groups from `from` on make the batch.
+// Consecutive groups whose members the user file can read ahead together:
+// their records are read in record order before the first of them is
+// listed. Returns how many groups from `from` on make the batch.
 std::size_t ReadAheadBatch(std::span<const KeyEntry> entries, std::size_t from, UserFile& file) {
-  std::array<std::uint32_t, kDupGroupCapacity> wanted;
+  static std::array<std::uint32_t, kReadAheadMaxRecords> wanted;
+  const std::size_t capacity = std::min(wanted.size(), file.read_ahead_capacity());
   std::size_t count = 0;
   std::size_t groups = 0;
   for (;;) {
     const std::span<const KeyEntry> group = NextGroup(entries, from);
-    if (group.empty() || count + group.size() > wanted.size()) break;
-    for (const KeyEntry& entry : group)
-      wanted[count++] = entry.record_number;
+    if (group.empty() || (groups > 0 && count + group.size() > capacity)) break;
+    for (const KeyEntry& entry : group) {
+      if (count < capacity) wanted[count++] = entry.record_number;
+    }
     ++groups;
   }
   std::sort(wanted.begin(), wanted.begin() + static_cast<std::ptrdiff_t>(count));

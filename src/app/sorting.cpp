@@ -49,6 +49,24 @@ void ApplyOrder(std::span<DupEntry> members, std::span<std::uint16_t> order) {
   }
 }
 
+// The first position from `from` on whose rank is below `rank`, or `count`.
+// Exchanges are rare next to comparisons, so whole blocks are tested at a
+// time, in a form the compiler turns into vector compares.
+std::size_t FindSmaller(const std::array<std::uint16_t, kDupGroupCapacity>& ranks, std::size_t from,
+                        std::size_t count, std::uint16_t rank) {
+  constexpr std::size_t kBlock = 16;
+  while (from + kBlock <= count) {
+    bool any = false;
+    for (std::size_t k = 0; k < kBlock; ++k)
+      any |= ranks[from + k] < rank;
+    if (any) break;
+    from += kBlock;
+  }
+  while (from < count && ranks[from] >= rank)
+    ++from;
+  return from;
+}
+
 // The exchange sort runs on the members' ranks and positions only; the
 // members themselves are moved once, when the order is known.
 template <typename KeyOf>
@@ -64,12 +82,17 @@ void ExchangeSort(std::span<DupEntry> members, KeyOf key_of) {
   std::array<std::uint16_t, kDupGroupCapacity> order;
   std::iota(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count), std::uint16_t{0});
   for (std::size_t i = 0; i + 1 < count; ++i) {
+    // The member now at position i, held here while it is exchanged.
+    std::uint16_t rank = ranks[i];
+    std::uint16_t from = order[i];
     for (std::size_t j = i + 1; j < count; ++j) {
-      if (ranks[i] > ranks[j]) {
-        std::swap(ranks[i], ranks[j]);
-        std::swap(order[i], order[j]);
-      }
+      j = FindSmaller(ranks, j, count, rank);
+      if (j == count) break;
+      std::swap(rank, ranks[j]);
+      std::swap(from, order[j]);
     }
+    ranks[i] = rank;
+    order[i] = from;
   }
   ApplyOrder(members.first(count), {order.data(), count});
 }

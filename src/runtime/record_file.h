@@ -26,8 +26,8 @@
 namespace twinsift {
 
 inline constexpr std::size_t kRecordBufferSize = 256 * 1024;
-inline constexpr std::size_t kReadAheadStoreSize = 256 * 1024;
-inline constexpr std::size_t kReadAheadMaxRecords = 1024;
+inline constexpr std::size_t kReadAheadStoreSize = 1024 * 1024;
+inline constexpr std::size_t kReadAheadMaxRecords = 4096;
 // Wanted records at most this many records apart are read in one fill:
 // reading a few records nobody asked for costs less than a system call.
 inline constexpr std::uint32_t kReadAheadGap = 32;

@@ -24,7 +24,9 @@ class UserFile {
   void SkipNext() { file_.SkipNext(); }
   void SkipToEnd() { file_.SkipToEnd(); }
   // Record numbers, ascending, of the records about to be read by number.
+  // At most read_ahead_capacity() of them are kept.
   void ReadAhead(std::span<const std::uint32_t> record_numbers) { file_.ReadAhead(record_numbers); }
+  std::size_t read_ahead_capacity() const { return file_.read_ahead_capacity(); }
   // Seeks to record `record_number` and reads it.
   void ReadRecord(std::uint16_t record_number, RecordBytes& record);
   void Close() { file_.Close(); }

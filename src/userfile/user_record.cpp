@@ -4,14 +4,6 @@
 
 namespace twinsift {
 
-Str255 ReadRecordString(const RecordBytes& bytes, std::size_t offset) {
-  const std::size_t first = offset + 1;
-  const std::size_t room = kUserRecordSize - first;
-  const std::size_t declared = bytes[offset];
-  const std::size_t length = declared < room ? declared : room;
-  return Str255{std::string_view(reinterpret_cast<const char*>(bytes.data()) + first, length)};
-}
-
 DayNumber ReadRecordInt32(const RecordBytes& bytes, std::size_t offset) {
   const std::uint32_t value = static_cast<std::uint32_t>(bytes[offset]) |
                               static_cast<std::uint32_t>(bytes[offset + 1]) << 8 |

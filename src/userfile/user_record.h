@@ -21,6 +21,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "util/dates.h"
 #include "util/pstring.h"
@@ -45,8 +46,17 @@ struct UserRec {
 
 UserRec DecodeUserRec(const RecordBytes& bytes);
 
-// The length-prefixed string whose length byte stands at `offset`.
-Str255 ReadRecordString(const RecordBytes& bytes, std::size_t offset);
+// The length-prefixed string whose length byte stands at `offset`, or its
+// first Max characters.
+template <std::size_t Max = 255>
+PString<Max> ReadRecordString(const RecordBytes& bytes, std::size_t offset) {
+  const std::size_t first = offset + 1;
+  const std::size_t room = kUserRecordSize - first;
+  const std::size_t declared = bytes[offset];
+  const std::size_t length = declared < room ? declared : room;
+  return PString<Max>{
+      std::string_view(reinterpret_cast<const char*>(bytes.data()) + first, length)};
+}
 DayNumber ReadRecordInt32(const RecordBytes& bytes, std::size_t offset);
 
 }  // namespace twinsift

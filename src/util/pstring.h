@@ -65,8 +65,15 @@ class PString {
     if (length_ < Max) chars_[length_++] = static_cast<char>(c);
   }
   constexpr void Append(std::string_view text) {
-    for (char c : text)
-      Append(static_cast<unsigned char>(c));
+    const std::size_t count = std::min(text.size(), Max - length_);
+    std::copy_n(text.data(), count, chars_.data() + length_);
+    length_ = static_cast<std::uint8_t>(length_ + count);
+  }
+  // Appends `count` copies of c, as many as fit.
+  constexpr void Append(std::size_t count, unsigned char c) {
+    count = std::min(count, Max - length_);
+    std::fill_n(chars_.data() + length_, count, static_cast<char>(c));
+    length_ = static_cast<std::uint8_t>(length_ + count);
   }
 
   // Keeps the first n characters (n may exceed the length).
@@ -88,8 +95,7 @@ class PString {
  private:
   constexpr void Assign(std::string_view text) {
     length_ = static_cast<std::uint8_t>(text.size() < Max ? text.size() : Max);
-    for (std::size_t i = 0; i < length_; ++i)
-      chars_[i] = text[i];
+    std::copy_n(text.data(), length_, chars_.data());
   }
 
   // Only the first length_ characters are ever read; the rest of the

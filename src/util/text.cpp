@@ -36,8 +36,7 @@ Str255 TrimBlanks(const Str255& text) {
 
 Str255 PadRightWith(const Str255& text, unsigned char fill, std::uint8_t width) {
   Str255 result = text;
-  while (result.size() < width)
-    result.Append(fill);
+  if (result.size() < width) result.Append(width - result.size(), fill);
   return result;
 }
 

@@ -1,0 +1,52 @@
+// Fuzz target: one user record through decoding, the five match keys, a
+// date picture and the report line.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "app/match_keys.h"
+#include "app/report_line.h"
+#include "userfile/user_record.h"
+#include "util/dates.h"
+
+namespace {
+
+using namespace twinsift;
+
+void Require(bool holds) {
+  if (!holds) __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  RecordBytes record{};
+  std::memcpy(record.data(), data, size < record.size() ? size : record.size());
+  // Bytes past the record choose a date picture and a name width.
+  const std::string_view extra =
+      size > record.size() ? std::string_view(reinterpret_cast<const char*>(data) + record.size(),
+                                              size - record.size())
+                           : std::string_view();
+
+  const UserRec user = DecodeUserRec(record);
+  const std::int32_t phone = MatchKey(user, ckPhone);
+  Require(phone >= 0 && phone <= 1999999999);
+  Require(MatchKey(user, ckBirthdate) == user.birthdate);
+  for (CheckKind kind : {ckPassword, ckName, ckSurname}) {
+    const std::int32_t key = MatchKey(user, kind);
+    Require(key >= 0 && key <= 255666 && key % 1000 <= 666);
+  }
+
+  const DupEntry entry{PString<37>{user.name}, PString<12>{user.phone}, PString<14>{user.password},
+                       static_cast<std::uint16_t>(size), user.birthdate};
+  const ReportLine line = FormatDupLine(entry);
+  Require(line.size() == 5 + 1 + 24 + 1 + entry.phone.size() + 2 + 8 + 2 +
+                             (entry.password.size() > 12 ? entry.password.size() : 12));
+
+  const auto width = static_cast<std::int16_t>(extra.empty() ? 24 : extra[0] * 131);
+  Require(ShortName(user.name, width).size() <= 24);
+  const DatePicture formatted = FormatDatePicture(extra, user.birthdate);
+  Require(formatted.size() == (extra.size() < 20 ? extra.size() : 20));
+  return 0;
+}

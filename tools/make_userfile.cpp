@@ -127,19 +127,30 @@ class Random {
   std::uint64_t state_;
 };
 
+// Names and passwords as varied as a real user base: first names from a
+// list, surnames of two or three syllables, passwords of letters and digits.
 UserFields RandomUser(Random& random) {
-  static constexpr const char* kFirst[] = {"Alma", "Bruno", "Cora", "Dario", "Edda", "Fritz",
-                                           "Gala", "Hugo",  "Iris", "Jonas", "Kaia", "Leon",
-                                           "Mira", "Nils",  "Olga", "Pavel", "Rhea", "Sven"};
-  static constexpr const char* kLast[] = {"Abend", "Brink", "Crest", "Dorn", "Esch",  "Falk",
-                                          "Grau",  "Hahn",  "Ilg",   "Jost", "Kern",  "Lutz",
-                                          "Mohr",  "Nagel", "Ort",   "Pohl", "Quast", "Rau"};
-  static constexpr char kLetters[] = "bcdfghjklmnprstvwxz";
+  static constexpr const char* kFirst[] = {
+      "Ada",   "Bela",  "Carl", "Dana",  "Emil", "Fay",   "Gus",   "Hedy",  "Ivan",  "Jill",
+      "Kurt",  "Lena",  "Milo", "Nora",  "Otto", "Pia",   "Quin",  "Rosa",  "Sid",   "Tess",
+      "Ugo",   "Vera",  "Walt", "Xena",  "Yves", "Zora",  "Anton", "Berit", "Cyril", "Dora",
+      "Elmar", "Freya", "Gerd", "Hilde", "Ines", "Jonas", "Kira",  "Lars",  "Maren", "Nils",
+      "Olga",  "Paul",  "Ruth", "Sven",  "Thea", "Ulf",   "Vilma", "Wim",   "Yara",  "Zeno"};
+  static constexpr const char* kSyllables[] = {
+      "bar", "ten", "kol", "mun", "dri", "fas", "gel", "hov", "jor", "lum", "nak", "pes",
+      "quo", "ril", "sut", "tav", "vek", "wol", "yst", "zan", "bro", "cal", "dem", "fik",
+      "gar", "hul", "ist", "kan", "lop", "mer", "nov", "orb", "pil", "ras", "sem", "tor"};
+  static constexpr char kPasswordChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   UserFields user;
-  user.name = std::string(kFirst[random.Below(18)]) + " " + kLast[random.Below(18)] +
-              kLetters[random.Below(19)] + kLetters[random.Below(19)];
-  for (int i = 0; i < 8; ++i)
-    user.password += kLetters[random.Below(19)];
+  std::string surname;
+  const std::uint32_t syllables = 2 + random.Below(2);
+  for (std::uint32_t n = 0; n < syllables; ++n)
+    surname += kSyllables[random.Below(36)];
+  surname[0] = static_cast<char>(surname[0] - 0x20);
+  user.name = std::string(kFirst[random.Below(50)]) + " " + surname;
+  const std::uint32_t length = 6 + random.Below(5);
+  for (std::uint32_t n = 0; n < length; ++n)
+    user.password += kPasswordChars[random.Below(36)];
   char phone[16];
   std::snprintf(phone, sizeof phone, "%03u-%03u-%04u", 200 + random.Below(800), random.Below(1000),
                 random.Below(10000));
@@ -153,11 +164,10 @@ std::string TypicalFile(std::uint32_t count) {
   std::string file = HeaderRecord();
   std::vector<UserFields> earlier;
   for (std::uint32_t n = 0; n < count; ++n) {
-    // About three in a hundred register again, with a new password.
+    // About three in a hundred register again.
     UserFields user = earlier.size() > 10 && random.Below(100) < 3
                           ? earlier[random.Below(static_cast<std::uint32_t>(earlier.size()))]
                           : RandomUser(random);
-    if (n % 37 == 0) user.password = "x";
     earlier.push_back(user);
     if (earlier.size() > 2000) earlier.erase(earlier.begin());
     AppendRecord(file, EncodeUser(user));

@@ -8,7 +8,9 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 BENCH_RUNS ?= 9
 
-.PHONY: all build test demo bench fuzz clean
+WINDOWS_BUILD ?= build-windows
+
+.PHONY: all build test demo bench fuzz windows windows-test clean
 
 all: build
 
@@ -44,5 +46,15 @@ fuzz:
 	    || exit 1; \
 	done
 
+# A statically linked twinsift.exe for 64-bit Windows, cross-compiled.
+windows:
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DTWINSIFT_TESTS=OFF
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target twinsift
+
+# The end-to-end suite against twinsift.exe under Wine (needs wine64).
+windows-test: windows build
+	tests/windows_e2e.sh $(BUILD)/tests/e2e_tests $(WINDOWS_BUILD)/twinsift.exe
+
 clean:
-	rm -rf $(BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)

@@ -1,12 +1,10 @@
 #include <csignal>
-#include <cstdlib>
+#include <string_view>
 
-#include "runtime/console.h"
-#include "runtime/dos_errors.h"
+#include "runtime/console_platform.h"
 #include "runtime/os.h"
-#include "runtime/run_error.h"
 
-namespace twinsift {
+namespace twinsift::platform {
 namespace {
 
 volatile std::sig_atomic_t break_pending = 0;
@@ -15,30 +13,12 @@ extern "C" void NoteBreak(int /*signal*/) {
   break_pending = 1;
 }
 
-constexpr int kBreakExitCode = 255;
 // Cursor home, then erase the whole screen.
 constexpr std::string_view kClearSequence = "\x1b[H\x1b[2J";
 
-void WriteRaw(std::string_view text) {
-  const os::IoResult result =
-      os::Os().write(os::kStdOut, reinterpret_cast<const unsigned char*>(text.data()), text.size());
-  if (result.error != 0) {
-    RunError(DosErrorNumber(result.error, IoDirection::kWrite), IoSite::kScreenWrite);
-  }
-}
-
-void CheckBreak() {
-  if (break_pending == 0) return;
-  break_pending = 0;
-  WriteRaw("^C");
-  WriteRaw(kPlatformLineEnd);
-  os::Os().terminate(kBreakExitCode);
-  std::_Exit(kBreakExitCode);
-}
-
 }  // namespace
 
-void ConsoleStartUp() {
+void InstallBreakHandler() {
   struct sigaction action = {};
   action.sa_handler = NoteBreak;
   sigemptyset(&action.sa_mask);
@@ -48,28 +28,18 @@ void ConsoleStartUp() {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
-void ClearScreen() {
-  CheckBreak();
-  if (os::Os().is_terminal(os::kStdOut)) WriteRaw(kClearSequence);
+bool TakeBreak() {
+  if (break_pending == 0) return false;
+  break_pending = 0;
+  return true;
 }
 
-void ScreenWrite(std::string_view text) {
-  CheckBreak();
-  WriteRaw(text);
+int ClearTerminal() {
+  if (!os::Os().is_terminal(os::kStdOut)) return 0;
+  return os::Os()
+      .write(os::kStdOut, reinterpret_cast<const unsigned char*>(kClearSequence.data()),
+             kClearSequence.size())
+      .error;
 }
 
-void ScreenWriteLine(std::string_view text) {
-  CheckBreak();
-  // One write per line, so that a line never reaches the screen in pieces.
-  char line[256];
-  if (text.size() + kPlatformLineEnd.size() > sizeof line) {
-    WriteRaw(text);
-    WriteRaw(kPlatformLineEnd);
-    return;
-  }
-  text.copy(line, text.size());
-  kPlatformLineEnd.copy(line + text.size(), kPlatformLineEnd.size());
-  WriteRaw({line, text.size() + kPlatformLineEnd.size()});
-}
-
-}  // namespace twinsift
+}  // namespace twinsift::platform

@@ -14,7 +14,8 @@
 
 namespace twinsift::os {
 
-using Handle = int;
+// A file as the platform names it: a POSIX descriptor or a Windows HANDLE.
+using Handle = std::intptr_t;
 
 struct IoResult {
   std::size_t bytes = 0;  // bytes moved before the error, if any

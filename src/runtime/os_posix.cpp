@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "runtime/os.h"
+#include "runtime/os_shared.h"
 
 namespace twinsift::os {
 namespace {
@@ -43,7 +44,7 @@ int Create(const char* name, Handle* handle) {
 IoResult ReadAt(Handle handle, std::uint64_t offset, unsigned char* into, std::size_t size) {
   IoResult result;
   while (result.bytes < size) {
-    const ssize_t got = ::pread(handle, into + result.bytes, size - result.bytes,
+    const ssize_t got = ::pread(static_cast<int>(handle), into + result.bytes, size - result.bytes,
                                 static_cast<off_t>(offset + result.bytes));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
@@ -59,7 +60,8 @@ IoResult ReadAt(Handle handle, std::uint64_t offset, unsigned char* into, std::s
 IoResult Write(Handle handle, const unsigned char* bytes, std::size_t size) {
   IoResult result;
   while (result.bytes < size) {
-    const ssize_t put = ::write(handle, bytes + result.bytes, size - result.bytes);
+    const ssize_t put =
+        ::write(static_cast<int>(handle), bytes + result.bytes, size - result.bytes);
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) {
       result.error = errno;
@@ -76,7 +78,7 @@ IoResult Write(Handle handle, const unsigned char* bytes, std::size_t size) {
 }
 
 int Close(Handle handle) {
-  return ::close(handle) == 0 || errno == EINTR ? 0 : errno;
+  return ::close(static_cast<int>(handle)) == 0 || errno == EINTR ? 0 : errno;
 }
 
 std::optional<std::uint8_t> FileAttributes(const char* name) {
@@ -88,22 +90,14 @@ std::optional<std::uint8_t> FileAttributes(const char* name) {
 }
 
 bool IsTerminal(Handle handle) {
-  return ::isatty(handle) == 1;
-}
-
-void Terminate(int exit_code) {
-  std::_Exit(exit_code);
+  return ::isatty(static_cast<int>(handle)) == 1;
 }
 
 constexpr Calls kSystemCalls = {OpenRead, Create,         ReadAt,     Write,
                                 Close,    FileAttributes, IsTerminal, Terminate};
-Calls current = kSystemCalls;
 
 }  // namespace
 
-Calls& Os() {
-  return current;
-}
 const Calls& SystemCalls() {
   return kSystemCalls;
 }

@@ -143,6 +143,10 @@ TEST(Report, AFullDiskIsError101) {
 }
 
 TEST(Screen, ClearedOnlyWhenItIsATerminal) {
+  if (TargetIsWindows()) {
+    GTEST_SKIP() << "Under Wine a Linux pseudo-terminal is no Windows console: the program "
+                    "rightly sees no console to clear";
+  }
   TempDir dir;
   RunOptions terminal;
   terminal.stdout_terminal = true;
@@ -166,6 +170,7 @@ TEST(Screen, AFailingScreenWriteIsAnErrorStop) {
   cases[2].options.stdout_broken_pipe = true;
   cases[2].number = 160;
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
     TempDir dir;
     const RunResult result = RunOn(dir, UserFile(kFourUsers), c.options);
     EXPECT_EQ(result.signal, 0);

@@ -1,5 +1,7 @@
 #include "program_run.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -53,6 +55,25 @@ bool TempDir::Exists(const std::string& name) const {
 
 namespace {
 
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+// Windows' CR LF line ends become LF; a bare LF is a failure.
+std::string FromPlatformLineEnds(const std::string& text) {
+  if (!TargetIsWindows()) return text;
+  std::string unix_text;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
+      ADD_FAILURE() << "a line ends without CR: " << text;
+    }
+    unix_text += text[i];
+  }
+  return unix_text;
+}
+
 // Moves `fd` to `target` and closes the original.
 void MoveFd(int fd, int target) {
   if (fd == target) return;
@@ -75,7 +96,15 @@ void MoveFd(int fd, int target) {
   }
   if (::chdir(dir.c_str()) != 0) _exit(126);
   ::signal(SIGPIPE, SIG_DFL);
-  ::execl(TWINSIFT_BINARY, "twinsift", static_cast<char*>(nullptr));
+  const std::string runner = Environment("TWINSIFT_E2E_RUNNER");
+  const std::string binary = Environment("TWINSIFT_E2E_BINARY");
+  if (!runner.empty()) {
+    ::execl(runner.c_str(), runner.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+  } else if (!binary.empty()) {
+    ::execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+  } else {
+    ::execl(TWINSIFT_BINARY, "twinsift", static_cast<char*>(nullptr));
+  }
   _exit(127);
 }
 
@@ -109,6 +138,11 @@ std::string ReadUntilClosed(int fd, pid_t interrupt) {
 
 }  // namespace
 
+bool TargetIsWindows() {
+  static const bool windows = Environment("TWINSIFT_E2E_PLATFORM") == "windows";
+  return windows;
+}
+
 RunResult RunTwinsift(const std::string& dir, const RunOptions& options) {
   TempDir capture;
   const std::string out_path = capture / "screen";
@@ -141,7 +175,8 @@ RunResult RunTwinsift(const std::string& dir, const RunOptions& options) {
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   if (master < 0) result.screen = ReadFile(out_path);
-  result.errors = ReadFile(err_path);
+  result.screen = FromPlatformLineEnds(result.screen);
+  result.errors = FromPlatformLineEnds(ReadFile(err_path));
   return result;
 }
 

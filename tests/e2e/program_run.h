@@ -21,6 +21,13 @@ struct RunOptions {
   bool interrupt_after_banner = false;  // Ctrl-C once the banner is on the screen
 };
 
+// The program under test is the build's own twinsift, unless the environment
+// names another: TWINSIFT_E2E_BINARY (for example a twinsift.exe), run through
+// TWINSIFT_E2E_RUNNER when set (for example wine64). TWINSIFT_E2E_PLATFORM=windows
+// says that its screen lines end with CR LF; RunTwinsift checks that every
+// line does and hands the tests the text with LF line ends.
+bool TargetIsWindows();
+
 RunResult RunTwinsift(const std::string& dir, const RunOptions& options = {});
 
 // A fresh directory under /tmp, removed with everything in it at the end.

@@ -15,7 +15,7 @@ void RecordFile::Open(const char* name, std::uint8_t open_mode) {
   position_ = 0;
   buffer_start_ = 0;
   buffer_length_ = 0;
-  stored_ = 0;
+  ClearStore();
   const int error = os::Os().open_read(name, open_mode, &handle_);
   if (error != 0) RunError(DosErrorNumber(error, IoDirection::kRead), IoSite::kUserFileOpen);
 }
@@ -43,7 +43,7 @@ void RecordFile::SkipToEnd() {
 }
 
 void RecordFile::ReadAhead(std::span<const std::uint32_t> record_numbers) {
-  stored_ = 0;
+  ClearStore();
   std::size_t first = 0;
   while (first < record_numbers.size() && stored_ < store_capacity_) {
     std::size_t last = first;
@@ -69,9 +69,11 @@ bool RecordFile::ReadAheadCluster(std::span<const std::uint32_t> numbers) {
   for (std::uint32_t number : numbers) {
     const std::size_t offset = (number - numbers.front()) * record_size_;
     if (offset + record_size_ > buffer_length_ || stored_ == store_capacity_) break;
+    if (number >= slot_of_.size()) continue;
     std::copy_n(buffer_.begin() + static_cast<std::ptrdiff_t>(offset), record_size_,
                 store_.begin() + static_cast<std::ptrdiff_t>(stored_ * record_size_));
     stored_numbers_[stored_++] = number;
+    slot_of_[number] = static_cast<std::uint16_t>(stored_);
   }
   return true;
 }
@@ -90,7 +92,7 @@ void RecordFile::ReadAfterSeek(std::span<unsigned char> record) {
 }
 
 void RecordFile::Close() {
-  stored_ = 0;
+  ClearStore();
   const int error = os::Os().close(handle_);
   handle_ = -1;
   if (error != 0) RunError(DosErrorNumber(error, IoDirection::kRead), IoSite::kUserFileClose);
@@ -98,11 +100,15 @@ void RecordFile::Close() {
 
 const unsigned char* RecordFile::ReadAheadRecord() const {
   if (position_ % record_size_ != 0) return nullptr;
-  const auto number = static_cast<std::uint32_t>(position_ / record_size_);
-  const auto end = stored_numbers_.begin() + static_cast<std::ptrdiff_t>(stored_);
-  const auto at = std::lower_bound(stored_numbers_.begin(), end, number);
-  if (at == end || *at != number) return nullptr;
-  return store_.data() + (at - stored_numbers_.begin()) * static_cast<std::ptrdiff_t>(record_size_);
+  const std::uint64_t number = position_ / record_size_;
+  if (number >= slot_of_.size() || slot_of_[number] == 0) return nullptr;
+  return store_.data() + (slot_of_[number] - 1) * record_size_;
+}
+
+void RecordFile::ClearStore() {
+  for (std::size_t n = 0; n < stored_; ++n)
+    slot_of_[stored_numbers_[n]] = 0;
+  stored_ = 0;
 }
 
 void RecordFile::Buffer(std::size_t fill_size, IoSite site) {

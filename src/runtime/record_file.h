@@ -75,9 +75,15 @@ class RecordFile {
   std::uint64_t position_ = 0;
   std::uint64_t buffer_start_ = 0;
   std::size_t buffer_length_ = 0;
+  // Forgets what was read ahead.
+  void ClearStore();
+
   std::size_t stored_ = 0;
   std::array<unsigned char, kRecordBufferSize> buffer_;
   std::array<std::uint32_t, kReadAheadMaxRecords> stored_numbers_;
+  // For record numbers below 65536: 1 + the store slot holding the record,
+  // or 0. Only the numbers in stored_numbers_ are ever non-zero.
+  std::array<std::uint16_t, 65536> slot_of_{};
   std::array<unsigned char, kReadAheadStoreSize> store_;
 };
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 namespace twinsift {
 
@@ -27,9 +28,9 @@ class PString {
 
   constexpr PString() = default;
   // Copies move only the characters in use, not the whole capacity.
-  constexpr PString(const PString& other) { Assign(other.view()); }
+  constexpr PString(const PString& other) { CopyFrom(other); }
   constexpr PString& operator=(const PString& other) {
-    Assign(other.view());
+    CopyFrom(other);
     return *this;
   }
 
@@ -93,6 +94,17 @@ class PString {
   constexpr std::string_view view() const { return {chars_.data(), length_}; }
 
  private:
+  // A short string's whole storage is copied in one fixed-size move, which
+  // the compiler does inline; the bytes past the length stay meaningless.
+  constexpr void CopyFrom(const PString& other) {
+    if (!std::is_constant_evaluated() && Max <= 64) {
+      std::memcpy(chars_.data(), other.chars_.data(), chars_.size());
+      length_ = other.length_;
+      return;
+    }
+    Assign(other.view());
+  }
+
   constexpr void Assign(std::string_view text) {
     length_ = static_cast<std::uint8_t>(text.size() < Max ? text.size() : Max);
     std::copy_n(text.data(), length_, chars_.data());

@@ -107,7 +107,8 @@ TEST(Limits, UsersAfterThe10000thTakeNoPart) {
   for (int n = 1; n <= 10001; ++n) {
     char phone[16];
     std::snprintf(phone, sizeof phone, "%03d-%03d-%04d", n % 1000, n / 1000 % 1000, n % 10000);
-    users.push_back({"U" + std::to_string(n), std::to_string(n), phone, 1000 + n});
+    users.push_back(
+        {std::string("U").append(std::to_string(n)), std::to_string(n), phone, 1000 + n});
   }
   // User 10001 repeats user 1 and user 10000 in every field; neither is listed.
   users[10000] = users[0];

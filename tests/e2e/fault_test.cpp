@@ -69,7 +69,7 @@ TEST(Faults, SeventyThousandRecordsRunNormally) {
   TempDir dir;
   std::vector<UserFields> users(70000, UserFields{"", "", "", kNoDate});
   for (std::size_t n = 0; n < users.size(); ++n)
-    users[n].name = "U" + std::to_string(n + 1);
+    users[n].name = std::string("U").append(std::to_string(n + 1));
   const RunResult result = RunOn(dir, UserFile(users));
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.errors, "");

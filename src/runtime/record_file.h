@@ -65,7 +65,8 @@ class RecordFile {
   void Fill(std::size_t size, IoSite site);
   // The store slot holding the record at the current position, if any.
   const unsigned char* ReadAheadRecord() const;
-  // Reads numbers[first..last] with one fill; false if the read failed.
+  // Reads the records named in `numbers`, all close together, with one
+  // fill; false if the read failed.
   bool ReadAheadCluster(std::span<const std::uint32_t> numbers);
 
   std::size_t record_size_;

@@ -72,7 +72,9 @@ std::size_t FindSmaller(const std::array<std::uint16_t, kDupGroupCapacity>& rank
 template <typename KeyOf>
 void ExchangeSort(std::span<DupEntry> members, KeyOf key_of) {
   const std::size_t count = std::min(members.size(), kDupGroupCapacity);
-  std::array<GroupSortKey, kDupGroupCapacity> keys;
+  // Built once: constructing 750 keys for every group cost more than
+  // sorting a small one.
+  static std::array<GroupSortKey, kDupGroupCapacity> keys;
   for (std::size_t n = 0; n < count; ++n)
     keys[n] = key_of(members[n]);
   std::array<std::uint16_t, kDupGroupCapacity> ranks;

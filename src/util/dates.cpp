@@ -69,8 +69,10 @@ std::array<char, kDigitsWidth> RightAlignedDigits(std::int16_t value) {
 
 // Index of the first `c` in the picture, or the picture's size.
 std::size_t FindChar(const DatePicture& picture, char c) {
-  const std::size_t at = picture.view().find(c);
-  return at == std::string_view::npos ? picture.size() : at;
+  std::size_t at = 0;
+  while (at < picture.size() && picture[at] != static_cast<unsigned char>(c))
+    ++at;
+  return at;
 }
 
 }  // namespace

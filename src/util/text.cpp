@@ -21,17 +21,16 @@ constexpr unsigned char kLastTableCode = 0xA7;
 
 }  // namespace
 
+// Trailing blanks go first, then leading ones; the text between is copied
+// once.
 Str255 TrimBlanks(const Str255& text) {
-  Str255 result = text;
-  std::size_t end = result.size();
-  while (end > 0 && IsBlankOrControl(result[end - 1]))
+  std::size_t end = text.size();
+  while (end > 0 && IsBlankOrControl(text[end - 1]))
     --end;
-  result.Truncate(end);
   std::size_t lead = 0;
-  while (lead < result.size() && IsBlankOrControl(result[lead]))
+  while (lead < end && IsBlankOrControl(text[lead]))
     ++lead;
-  result.DropFront(lead);
-  return result;
+  return Str255{text.view().substr(lead, end - lead)};
 }
 
 Str255 PadRightWith(const Str255& text, unsigned char fill, std::uint8_t width) {

@@ -12,13 +12,15 @@ void ReportFile::Create(const char* name) {
   if (error != 0) RunError(DosErrorNumber(error, IoDirection::kWrite), IoSite::kReportCreate);
 }
 
+// The buffer is written out the moment it is full, so a stop at any later
+// point finds every full buffer on disk.
 void ReportFile::Write(std::string_view text) {
   while (!text.empty()) {
-    if (used_ == buffer_.size()) WriteOutBuffer(IoSite::kReportWrite);
     const std::size_t room = std::min(text.size(), buffer_.size() - used_);
     std::copy_n(text.data(), room, buffer_.data() + used_);
     used_ += room;
     text.remove_prefix(room);
+    if (used_ == buffer_.size()) WriteOutBuffer(IoSite::kReportWrite);
   }
 }
 

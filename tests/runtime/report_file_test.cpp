@@ -32,11 +32,12 @@ TEST(ReportFile, TextReachesTheFileInWholeBuffersAndAtClose) {
   EXPECT_EQ(fake.written, expected);
 }
 
-TEST(ReportFile, NothingIsWrittenForAnEmptyBufferAtClose) {
+TEST(ReportFile, AFullBufferIsWrittenOutAtOnceAndNothingMoreAtClose) {
   FakeOs fake;
   ReportFile report;
   report.Create("r");
   report.Write(std::string(2048, 'x'));
+  EXPECT_EQ(fake.write_sizes, std::vector<std::size_t>{2048});
   report.Close();
   EXPECT_EQ(fake.write_sizes, std::vector<std::size_t>{2048});
 }

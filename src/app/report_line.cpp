@@ -32,20 +32,23 @@ Str255 MaskedPassword(const PString<14>& password) {
 
 }  // namespace
 
+// Built straight into the 24 characters that can be shown: padding to the
+// width and then keeping the first Width characters come to the same.
 PString<24> ShortName(const Str255& name, std::int16_t width) {
-  Str255 text = TrimBlanks(name);
-  const std::size_t first_blank = text.view().find(' ');
-  if (first_blank != std::string_view::npos && static_cast<int>(text.size()) > width) {
-    Str255 abbreviated;
-    abbreviated.Append(text[0]);
-    abbreviated.Append('.');
-    abbreviated.Append(text.view().substr(first_blank));
-    text = abbreviated;
-  }
+  const std::string_view text = TrimBlanksView(name.view());
+  const std::size_t first_blank = text.find(' ');
   const auto kept = static_cast<std::size_t>(std::clamp<std::int16_t>(width, 0, 24));
-  text = PadRight(text, static_cast<std::uint8_t>(kept));
-  text.Truncate(kept);
-  return PString<24>{text};
+  PString<24> shown;
+  if (first_blank != std::string_view::npos && static_cast<int>(text.size()) > width) {
+    shown.Append(text.substr(0, 1));
+    shown.Append(".");
+    shown.Append(text.substr(first_blank));
+  } else {
+    shown.Append(text);
+  }
+  shown.Truncate(kept);
+  shown.Append(kept - shown.size(), ' ');
+  return shown;
 }
 
 ReportLine FormatDupLine(const DupEntry& entry) {

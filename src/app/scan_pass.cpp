@@ -45,12 +45,11 @@ void WriteSectionHead(CheckKind kind, ReportFile& report) {
 void CollectKeys(CheckKind kind, ProgramState& state) {
   KeyIndex& index = state.index;
   UserFile& file = state.user_file;
-  RecordBytes record;
   index.count = 0;
   file.Open(ZeroTerminated(state.user_file_name).data());
   if (!file.AtEnd()) file.SkipNext();
   while (index.count < kKeyIndexCapacity && !file.AtEnd()) {
-    file.ReadNext(record);
+    const RecordView record = file.ReadNext();
     ++index.count;
     index.entries[index.count - 1] = {MatchKey(DecodeUserRec(record), kind), index.count};
   }
@@ -59,7 +58,7 @@ void CollectKeys(CheckKind kind, ProgramState& state) {
 }
 
 // Only the listed widths of the texts are taken from the record.
-DupEntry ToDupEntry(const RecordBytes& record, std::uint16_t record_number) {
+DupEntry ToDupEntry(RecordView record, std::uint16_t record_number) {
   return {ReadRecordString<37>(record, kNameOffset), ReadRecordString<12>(record, kPhoneOffset),
           ReadRecordString<14>(record, kPasswordOffset), record_number,
           ReadRecordInt32(record, kBirthdateOffset)};
@@ -78,10 +77,9 @@ void OrderGroup(CheckKind kind, std::span<DupEntry> members) {
 // three or more, and writes a line per member and an empty line.
 void ListGroup(CheckKind kind, std::span<const KeyEntry> members_in_index, ProgramState& state) {
   DupGroup& group = state.group;
-  RecordBytes record;
   group.count = 0;
   for (const KeyEntry& entry : members_in_index) {
-    state.user_file.ReadRecord(entry.record_number, record);
+    const RecordView record = state.user_file.ReadRecord(entry.record_number);
     group.members[group.count++] = ToDupEntry(record, entry.record_number);
   }
   const std::span<DupEntry> members{group.members.data(), group.count};

@@ -25,8 +25,8 @@ bool RecordFile::AtEnd() {
   return BufferedAhead() == 0;
 }
 
-void RecordFile::ReadNext(std::span<unsigned char> record) {
-  Read(record, buffer_capacity_, IoSite::kUserFileRead);
+std::span<const unsigned char> RecordFile::ReadNext() {
+  return Read(buffer_capacity_, IoSite::kUserFileRead);
 }
 
 void RecordFile::SkipNext() {
@@ -82,13 +82,12 @@ void RecordFile::Seek(std::uint32_t record_number) {
   position_ = record_number * static_cast<std::uint32_t>(record_size_);
 }
 
-void RecordFile::ReadAfterSeek(std::span<unsigned char> record) {
+std::span<const unsigned char> RecordFile::ReadAfterSeek() {
   if (const unsigned char* stored = ReadAheadRecord()) {
-    std::copy_n(stored, std::min(record.size(), record_size_), record.begin());
     position_ += record_size_;
-    return;
+    return {stored, record_size_};
   }
-  Read(record, record_size_, IoSite::kUserFileReadMember);
+  return Read(record_size_, IoSite::kUserFileReadMember);
 }
 
 void RecordFile::Close() {
@@ -116,11 +115,11 @@ void RecordFile::Buffer(std::size_t fill_size, IoSite site) {
   if (BufferedAhead() < record_size_) RunError(kErrShortRead, site);
 }
 
-void RecordFile::Read(std::span<unsigned char> record, std::size_t fill_size, IoSite site) {
+std::span<const unsigned char> RecordFile::Read(std::size_t fill_size, IoSite site) {
   Buffer(fill_size, site);
-  const auto from = buffer_.begin() + static_cast<std::ptrdiff_t>(position_ - buffer_start_);
-  std::copy_n(from, std::min(record.size(), record_size_), record.begin());
+  const unsigned char* record = buffer_.data() + (position_ - buffer_start_);
   position_ += record_size_;
+  return {record, record_size_};
 }
 
 std::size_t RecordFile::BufferedAhead() const {

@@ -39,7 +39,8 @@ class RecordFile {
   void Open(const char* name, std::uint8_t open_mode);
   // True when no byte of the file is left at the current position.
   bool AtEnd();
-  void ReadNext(std::span<unsigned char> record);
+  // The next record's bytes, valid until the next read or seek.
+  std::span<const unsigned char> ReadNext();
   // Reads the next record like ReadNext, for a caller that has no use for
   // its bytes: they are read from the file but not copied out.
   void SkipNext();
@@ -51,13 +52,13 @@ class RecordFile {
   void ReadAhead(std::span<const std::uint32_t> record_numbers);
   // Seek(k) positions at byte k * record size, computed in 32 bits.
   void Seek(std::uint32_t record_number);
-  void ReadAfterSeek(std::span<unsigned char> record);
+  std::span<const unsigned char> ReadAfterSeek();
   void Close();
 
   std::size_t read_ahead_capacity() const { return store_capacity_; }
 
  private:
-  void Read(std::span<unsigned char> record, std::size_t fill_size, IoSite site);
+  std::span<const unsigned char> Read(std::size_t fill_size, IoSite site);
   // Makes sure a whole record is buffered at the current position.
   void Buffer(std::size_t fill_size, IoSite site);
   // Bytes of the buffer from the current position on.

@@ -15,9 +15,9 @@ void UserFile::Open(const char* name) {
   file_.Open(name, UserFileOpenMode(DosVersionNumber()));
 }
 
-void UserFile::ReadRecord(std::uint16_t record_number, RecordBytes& record) {
+RecordView UserFile::ReadRecord(std::uint16_t record_number) {
   file_.Seek(record_number);
-  file_.ReadAfterSeek(record);
+  return RecordView{file_.ReadAfterSeek().data(), kUserRecordSize};
 }
 
 }  // namespace twinsift

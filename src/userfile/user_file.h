@@ -19,7 +19,8 @@ class UserFile {
   // Opens `name`, with the open mode chosen afresh from the DOS version.
   void Open(const char* name);
   bool AtEnd() { return file_.AtEnd(); }
-  void ReadNext(RecordBytes& record) { file_.ReadNext(record); }
+  // The record's bytes stay valid until the next read.
+  RecordView ReadNext() { return RecordView{file_.ReadNext().data(), kUserRecordSize}; }
   // Reads past the next record, or all that are left, without decoding.
   void SkipNext() { file_.SkipNext(); }
   void SkipToEnd() { file_.SkipToEnd(); }
@@ -28,7 +29,7 @@ class UserFile {
   void ReadAhead(std::span<const std::uint32_t> record_numbers) { file_.ReadAhead(record_numbers); }
   std::size_t read_ahead_capacity() const { return file_.read_ahead_capacity(); }
   // Seeks to record `record_number` and reads it.
-  void ReadRecord(std::uint16_t record_number, RecordBytes& record);
+  RecordView ReadRecord(std::uint16_t record_number);
   void Close() { file_.Close(); }
 
  private:

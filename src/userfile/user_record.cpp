@@ -4,7 +4,7 @@
 
 namespace twinsift {
 
-DayNumber ReadRecordInt32(const RecordBytes& bytes, std::size_t offset) {
+DayNumber ReadRecordInt32(RecordView bytes, std::size_t offset) {
   const std::uint32_t value = static_cast<std::uint32_t>(bytes[offset]) |
                               static_cast<std::uint32_t>(bytes[offset + 1]) << 8 |
                               static_cast<std::uint32_t>(bytes[offset + 2]) << 16 |
@@ -12,7 +12,7 @@ DayNumber ReadRecordInt32(const RecordBytes& bytes, std::size_t offset) {
   return static_cast<DayNumber>(value);
 }
 
-UserRec DecodeUserRec(const RecordBytes& bytes) {
+UserRec DecodeUserRec(RecordView bytes) {
   return {ReadRecordString(bytes, kNameOffset), ReadRecordString(bytes, kPasswordOffset),
           ReadRecordString(bytes, kPhoneOffset), ReadRecordInt32(bytes, kBirthdateOffset)};
 }

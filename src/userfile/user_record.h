@@ -21,6 +21,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "util/dates.h"
@@ -35,6 +36,8 @@ constexpr std::size_t kPhoneOffset = 88;
 constexpr std::size_t kBirthdateOffset = 224;
 
 using RecordBytes = std::array<unsigned char, kUserRecordSize>;
+// The bytes of one record wherever they are held, as read by offset.
+using RecordView = std::span<const unsigned char, kUserRecordSize>;
 
 // The fields of one user record that the checks use, as stored.
 struct UserRec {
@@ -44,12 +47,12 @@ struct UserRec {
   DayNumber birthdate = kNoDate;
 };
 
-UserRec DecodeUserRec(const RecordBytes& bytes);
+UserRec DecodeUserRec(RecordView bytes);
 
 // The length-prefixed string whose length byte stands at `offset`, or its
 // first Max characters.
 template <std::size_t Max = 255>
-PString<Max> ReadRecordString(const RecordBytes& bytes, std::size_t offset) {
+PString<Max> ReadRecordString(RecordView bytes, std::size_t offset) {
   const std::size_t first = offset + 1;
   const std::size_t room = kUserRecordSize - first;
   const std::size_t declared = bytes[offset];
@@ -57,6 +60,6 @@ PString<Max> ReadRecordString(const RecordBytes& bytes, std::size_t offset) {
   return PString<Max>{
       std::string_view(reinterpret_cast<const char*>(bytes.data()) + first, length)};
 }
-DayNumber ReadRecordInt32(const RecordBytes& bytes, std::size_t offset);
+DayNumber ReadRecordInt32(RecordView bytes, std::size_t offset);
 
 }  // namespace twinsift

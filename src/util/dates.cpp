@@ -52,20 +52,25 @@ CalendarDate SplitMarchBased(DayNumber value) {
           static_cast<std::int16_t>(year)};
 }
 
-// value in decimal, right-aligned with blanks in a 20-character field.
-std::array<char, kDigitsWidth> RightAlignedDigits(std::int16_t value) {
-  std::array<char, kDigitsWidth> digits;
-  digits.fill(' ');
-  const bool negative = value < 0;
-  std::int32_t rest = negative ? -static_cast<std::int32_t>(value) : value;
-  std::size_t k = kDigitsWidth;
-  do {
-    digits[--k] = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  if (negative) digits[--k] = '-';
-  return digits;
-}
+// A number as the picture fills it: written in decimal, right-aligned with
+// blanks in a 20-character field, and read from its right end.
+class RightAlignedDigits {
+ public:
+  explicit RightAlignedDigits(std::int16_t value) {
+    std::int32_t rest = value < 0 ? -static_cast<std::int32_t>(value) : value;
+    do {
+      text_[length_++] = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    } while (rest != 0);
+    if (value < 0) text_[length_++] = '-';
+  }
+  // Character k of the field, counting 1 from its right end (k <= 20).
+  char FromRight(std::size_t k) const { return k <= length_ ? text_[k - 1] : ' '; }
+
+ private:
+  std::array<char, 6> text_{};  // "-32768" at the longest, last digit first
+  std::size_t length_ = 0;
+};
 
 // Index of the first `c` in the picture, or the picture's size.
 std::size_t FindChar(const DatePicture& picture, char c) {
@@ -89,11 +94,12 @@ void FillPictureField(DatePicture& picture, char letter, std::int16_t value) {
   if (p == picture.size()) return;
   while (p + 1 < picture.size() && SameLetter(picture[p + 1], letter))
     ++p;
-  const auto digits = RightAlignedDigits(value);
-  // p and k run one past the position they name, so they stop at 0.
-  std::size_t k = kDigitsWidth;
-  for (++p; p > 0 && k > 0 && SameLetter(picture[p - 1], letter); --p, --k) {
-    char c = digits[k - 1];
+  const RightAlignedDigits digits(value);
+  // p runs one past the position it names, so that it stops at 0; k counts
+  // the field's characters from its right end.
+  std::size_t k = 1;
+  for (++p; p > 0 && k <= kDigitsWidth && SameLetter(picture[p - 1], letter); --p, ++k) {
+    char c = digits.FromRight(k);
     if (c == ' ' && IsAsciiLower(static_cast<char>(picture[p - 1]))) c = '0';
     picture.Set(p - 1, static_cast<unsigned char>(c));
   }

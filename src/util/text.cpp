@@ -21,16 +21,19 @@ constexpr unsigned char kLastTableCode = 0xA7;
 
 }  // namespace
 
-// Trailing blanks go first, then leading ones; the text between is copied
-// once.
-Str255 TrimBlanks(const Str255& text) {
+// Trailing blanks go first, then leading ones.
+std::string_view TrimBlanksView(std::string_view text) {
   std::size_t end = text.size();
-  while (end > 0 && IsBlankOrControl(text[end - 1]))
+  while (end > 0 && IsBlankOrControl(static_cast<unsigned char>(text[end - 1])))
     --end;
   std::size_t lead = 0;
-  while (lead < end && IsBlankOrControl(text[lead]))
+  while (lead < end && IsBlankOrControl(static_cast<unsigned char>(text[lead])))
     ++lead;
-  return Str255{text.view().substr(lead, end - lead)};
+  return text.substr(lead, end - lead);
+}
+
+Str255 TrimBlanks(const Str255& text) {
+  return Str255{TrimBlanksView(text.view())};
 }
 
 Str255 PadRightWith(const Str255& text, unsigned char fill, std::uint8_t width) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "util/pstring.h"
 
@@ -15,6 +16,8 @@ constexpr bool IsBlankOrControl(unsigned char c) {
 
 // The text without leading and trailing blanks; blanks between words stay.
 Str255 TrimBlanks(const Str255& text);
+// The same, as a view into `text`.
+std::string_view TrimBlanksView(std::string_view text);
 
 // The text lengthened on the right with `fill` to `width` characters; a text
 // already that long or longer comes back unchanged, never cut.

@@ -16,7 +16,6 @@ namespace {
 using testing::FakeOs;
 
 constexpr std::size_t kSize = 258;
-using Record = std::array<unsigned char, kSize>;
 
 // Record n is filled with the byte n % 251, so every record tells its number.
 std::string NumberedRecords(std::size_t count) {
@@ -26,7 +25,7 @@ std::string NumberedRecords(std::size_t count) {
   return file;
 }
 
-bool Holds(const Record& record, std::size_t n) {
+bool Holds(std::span<const unsigned char> record, std::size_t n) {
   for (unsigned char c : record) {
     if (c != n % 251) return false;
   }
@@ -40,11 +39,11 @@ TEST(RecordFile, ReadsInSequenceOneBufferAtATime) {
   const std::size_t total = 3 * kPerBuffer + 5;
   fake.file = NumberedRecords(total);
   RecordFile file(kSize);
-  Record record;
+  std::span<const unsigned char> record;
   std::size_t count = 0;
   file.Open("f", 0x40);
   while (!file.AtEnd()) {
-    file.ReadNext(record);
+    record = file.ReadNext();
     EXPECT_TRUE(Holds(record, count)) << count;
     ++count;
   }
@@ -58,9 +57,9 @@ TEST(RecordFile, SkippingToTheEndReadsWholeBuffersAndFindsAPartialRecord) {
   FakeOs fake;
   fake.file = NumberedRecords(2 * kPerBuffer + 7);
   RecordFile file(kSize);
-  Record record;
+  std::span<const unsigned char> record;
   file.Open("f", 0x40);
-  file.ReadNext(record);
+  record = file.ReadNext();
   file.SkipToEnd();
   // Three fills, the last one short, and the read that finds the end.
   EXPECT_EQ(fake.read_sizes.size(), 4u);
@@ -87,11 +86,11 @@ TEST(RecordFile, ASeekElsewhereReadsJustThatRecord) {
   FakeOs fake;
   fake.file = NumberedRecords(600);
   RecordFile file(kSize);
-  Record record;
+  std::span<const unsigned char> record;
   file.Open("f", 0x40);
   for (std::uint32_t n : {300u, 5u, 302u}) {
     file.Seek(n);
-    file.ReadAfterSeek(record);
+    record = file.ReadAfterSeek();
     EXPECT_TRUE(Holds(record, n)) << n;
   }
   EXPECT_EQ(fake.read_sizes, std::vector<std::size_t>(3, kSize));
@@ -102,7 +101,7 @@ TEST(RecordFile, RecordsReadAheadInClustersCostNoFurtherReads) {
   FakeOs fake;
   fake.file = NumberedRecords(600);
   RecordFile file(kSize);
-  Record record;
+  std::span<const unsigned char> record;
   file.Open("f", 0x40);
   // 300..340 lie close together; 500 is more than the gap away.
   const std::vector<std::uint32_t> wanted = {300, 301, 320, 340, 500};
@@ -110,13 +109,13 @@ TEST(RecordFile, RecordsReadAheadInClustersCostNoFurtherReads) {
   EXPECT_EQ(fake.read_sizes, (std::vector<std::size_t>{41 * kSize, kSize}));
   for (std::uint32_t n : {340u, 300u, 500u, 320u, 301u}) {
     file.Seek(n);
-    file.ReadAfterSeek(record);
+    record = file.ReadAfterSeek();
     EXPECT_TRUE(Holds(record, n)) << n;
   }
   EXPECT_EQ(fake.read_sizes.size(), 2u);
   // A record not asked for ahead is read by itself.
   file.Seek(100);
-  file.ReadAfterSeek(record);
+  record = file.ReadAfterSeek();
   EXPECT_TRUE(Holds(record, 100));
   EXPECT_EQ(fake.read_sizes.back(), kSize);
   file.Close();
@@ -126,19 +125,19 @@ TEST(RecordFileDeathTest, ARecordThatCouldNotBeReadAheadFailsWhenItIsRead) {
   FakeOs fake;
   fake.file = NumberedRecords(5);
   RecordFile file(kSize);
-  Record record;
+  std::span<const unsigned char> record;
   file.Open("f", 0x40);
   const std::vector<std::uint32_t> wanted = {1, 4, 9};
   file.ReadAhead(wanted);
   for (std::uint32_t n : {4u, 1u}) {
     file.Seek(n);
-    file.ReadAfterSeek(record);
+    record = file.ReadAfterSeek();
     EXPECT_TRUE(Holds(record, n)) << n;
   }
   EXPECT_EXIT(
       {
         file.Seek(9);
-        file.ReadAfterSeek(record);
+        record = file.ReadAfterSeek();
       },
       ::testing::ExitedWithCode(100), "^Runtime error 100 at 0003:0004\\.\n$");
 }
@@ -147,24 +146,24 @@ TEST(RecordFile, ReopeningNeverServesBytesOfTheEarlierOpen) {
   FakeOs fake;
   fake.file = NumberedRecords(3);
   RecordFile file(kSize);
-  Record record;
+  std::span<const unsigned char> record;
   file.Open("f", 0x40);
-  file.ReadNext(record);
+  record = file.ReadNext();
   file.Close();
   fake.file = NumberedRecords(3).replace(0, kSize, kSize, '\x7F');
   file.Open("f", 0x40);
-  file.ReadNext(record);
+  record = file.ReadNext();
   EXPECT_EQ(record[0], 0x7F);
   file.Close();
 }
 
 // Reads the whole file; exits 77 if a whole record came back wrong.
 void ReadAll(RecordFile& file) {
-  Record record;
+  std::span<const unsigned char> record;
   std::size_t n = 0;
   file.Open("f", 0x40);
   while (!file.AtEnd()) {
-    file.ReadNext(record);
+    record = file.ReadNext();
     if (!Holds(record, n++)) _exit(77);
   }
   file.Close();
@@ -187,10 +186,10 @@ TEST(RecordFileDeathTest, AMemberBeyondTheEndIsAShortRead) {
         FakeOs fake;
         fake.file = NumberedRecords(3);
         RecordFile file(kSize);
-        Record record;
+        std::span<const unsigned char> record;
         file.Open("f", 0x40);
         file.Seek(3);
-        file.ReadAfterSeek(record);
+        record = file.ReadAfterSeek();
       },
       ::testing::ExitedWithCode(100), "^Runtime error 100 at 0003:0004\\.\n$");
 }

@@ -24,8 +24,6 @@ class PString {
   static_assert(Max <= 255, "a length byte holds at most 255 characters");
 
  public:
-  static constexpr std::size_t kMax = Max;
-
   constexpr PString() = default;
   // Copies move only the characters in use, not the whole capacity.
   constexpr PString(const PString& other) { CopyFrom(other); }
@@ -81,16 +79,6 @@ class PString {
   constexpr void Truncate(std::size_t n) {
     if (n < length_) length_ = static_cast<std::uint8_t>(n);
   }
-  constexpr void DropFront(std::size_t n) {
-    if (n >= length_) {
-      length_ = 0;
-      return;
-    }
-    for (std::size_t i = n; i < length_; ++i)
-      chars_[i - n] = chars_[i];
-    length_ = static_cast<std::uint8_t>(length_ - n);
-  }
-
   constexpr std::string_view view() const { return {chars_.data(), length_}; }
 
  private:

@@ -18,18 +18,12 @@ struct UserFields {
   DayNumber birthdate = kNoDate;
 };
 
-// Stores a length byte at `offset` and the text after it. A text longer than
-// the room up to the record's end is cut there; the length byte is written
-// as given, so damaged records can be built too.
-inline void PutString(RecordBytes& record, std::size_t offset, std::string_view text,
-                      std::uint8_t length) {
-  record[offset] = length;
+// Stores a length byte at `offset` and the text after it, cut at the
+// record's end. (Damaged records are made by overwriting the length byte.)
+inline void PutString(RecordBytes& record, std::size_t offset, std::string_view text) {
+  record[offset] = static_cast<std::uint8_t>(text.size());
   const std::size_t room = kUserRecordSize - offset - 1;
   std::copy_n(text.begin(), std::min(text.size(), room), record.begin() + offset + 1);
-}
-
-inline void PutString(RecordBytes& record, std::size_t offset, std::string_view text) {
-  PutString(record, offset, text, static_cast<std::uint8_t>(text.size()));
 }
 
 inline void PutInt32(RecordBytes& record, std::size_t offset, std::int32_t value) {

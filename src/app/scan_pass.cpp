@@ -114,6 +114,7 @@ std::span<const KeyEntry> NextGroup(std::span<const KeyEntry> entries, std::size
 // their records are read in record order before the first of them is
 // listed. Returns how many groups from `from` on make the batch.
 std::size_t ReadAheadBatch(std::span<const KeyEntry> entries, std::size_t from, UserFile& file) {
+  // Too large for the stack; one batch is gathered at a time.
   static std::array<std::uint32_t, kReadAheadMaxRecords> wanted;
   const std::size_t capacity = std::min(wanted.size(), file.read_ahead_capacity());
   std::size_t count = 0;

@@ -9,11 +9,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "runtime/os.h"
+#include "temp_dir.h"
 #include "user_record_writer.h"
 #include "util/dos_queries.h"
 
@@ -24,25 +23,10 @@ ProgramState state;
 
 class DriverTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/twinsift-driver-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    os::Os() = os::SystemCalls();
-    if (std::system(("rm -rf '" + dir_ + "'").c_str()) != 0) return;
-  }
+  void TearDown() override { os::Os() = os::SystemCalls(); }
 
-  void WriteUserFile(const std::string& bytes) const {
-    std::ofstream(dir_ + "/USERFILE.DAT", std::ios::binary) << bytes;
-  }
-  std::string Report() const {
-    std::ifstream in(dir_ + "/TWINSIFT.DUP", std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
+  void WriteUserFile(const std::string& bytes) const { temp_.Write("USERFILE.DAT", bytes); }
+  std::string Report() const { return temp_.Read("TWINSIFT.DUP"); }
 
   // In the death test's child: the directory, quiet screen writes, and the
   // run up to the summary.
@@ -58,7 +42,8 @@ class DriverTest : public ::testing::Test {
     std::_Exit(0);
   }
 
-  std::string dir_;
+  testing::TempDir temp_;
+  const std::string dir_ = temp_.path();
 };
 
 // 200 users; users 2p-1 and 2p share the phone 212-555-pppp.

@@ -48,13 +48,12 @@ inline std::string UserFile(const std::vector<UserFields>& users) {
 
 struct Timestamps {
   struct timespec modified;
-  off_t size;
 };
 
 inline Timestamps Stat(const std::string& path) {
   struct stat info {};
   ::stat(path.c_str(), &info);
-  return {info.st_mtim, info.st_size};
+  return {info.st_mtim};
 }
 
 // Runs twinsift on `user_file` and checks that the file came through untouched.

@@ -16,43 +16,6 @@
 
 namespace twinsift::e2e {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-TempDir::TempDir() {
-  char pattern[] = "/tmp/twinsift-e2e-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  const std::string command = "chmod -R u+rwx '" + path_ + "' 2>/dev/null; rm -rf '" + path_ + "'";
-  if (std::system(command.c_str()) != 0) return;
-}
-
-void TempDir::Write(const std::string& name, const std::string& bytes) const {
-  WriteFile(*this / name, bytes);
-}
-
-std::string TempDir::Read(const std::string& name) const {
-  return ReadFile(*this / name);
-}
-
-bool TempDir::Exists(const std::string& name) const {
-  struct stat info;
-  return ::lstat((*this / name).c_str(), &info) == 0;
-}
-
 namespace {
 
 std::string Environment(const char* name) {

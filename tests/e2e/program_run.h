@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "temp_dir.h"
+
 namespace twinsift::e2e {
 
 struct RunResult {
@@ -30,25 +32,8 @@ bool TargetIsWindows();
 
 RunResult RunTwinsift(const std::string& dir, const RunOptions& options = {});
 
-// A fresh directory under /tmp, removed with everything in it at the end.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-  void Write(const std::string& name, const std::string& bytes) const;
-  std::string Read(const std::string& name) const;
-  bool Exists(const std::string& name) const;
-
- private:
-  std::string path_;
-};
-
-std::string ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::string& bytes);
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
 
 }  // namespace twinsift::e2e

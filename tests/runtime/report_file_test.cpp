@@ -43,33 +43,30 @@ TEST(ReportFile, AFullBufferIsWrittenOutAtOnceAndNothingMoreAtClose) {
 }
 
 TEST(ReportFileDeathTest, FailuresStopWithTheirNumberAndPlace) {
-  EXPECT_EXIT(
-      {
-        FakeOs fake;
-        fake.open_error = EACCES;
-        ReportFile report;
-        report.Create("r");
-      },
-      ::testing::ExitedWithCode(5), "^Runtime error 005 at 0002:0001\\.\n$");
-  EXPECT_EXIT(
-      {
-        FakeOs fake;
-        fake.write_error = ENOSPC;
-        ReportFile report;
-        report.Create("r");
-        report.Write(std::string(3000, 'x'));
-      },
-      ::testing::ExitedWithCode(101), "^Runtime error 101 at 0002:0002\\.\n$");
-  EXPECT_EXIT(
-      {
-        FakeOs fake;
-        fake.write_error = ENOSPC;
-        ReportFile report;
-        report.Create("r");
-        report.WriteLine("short");
-        report.Close();
-      },
-      ::testing::ExitedWithCode(101), "^Runtime error 101 at 0002:0003\\.\n$");
+  struct Case {
+    int FakeOs::*fault;
+    int platform_error;
+    std::size_t bytes;  // written before the report is closed
+    int exit_code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {&FakeOs::open_error, EACCES, 0, 5, "^Runtime error 005 at 0002:0001\\.\n$"},
+      {&FakeOs::write_error, ENOSPC, 3000, 101, "^Runtime error 101 at 0002:0002\\.\n$"},
+      {&FakeOs::write_error, ENOSPC, 5, 101, "^Runtime error 101 at 0002:0003\\.\n$"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          FakeOs fake;
+          fake.*c.fault = c.platform_error;
+          ReportFile report;
+          report.Create("r");
+          report.Write(std::string(c.bytes, 'x'));
+          report.Close();
+        },
+        ::testing::ExitedWithCode(c.exit_code), c.message);
+  }
 }
 
 }  // namespace

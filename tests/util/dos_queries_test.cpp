@@ -10,6 +10,7 @@
 #include <string>
 
 #include "runtime/os.h"
+#include "temp_dir.h"
 
 namespace twinsift {
 namespace {
@@ -29,13 +30,8 @@ TEST(IsPlainFile, DirectoriesVolumeLabelsAndFailedQueriesAreNotFiles) {
 
 class FileExistsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/twinsift-exists-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-  std::string dir_;
+  testing::TempDir temp_;
+  const std::string dir_ = temp_.path();
 };
 
 TEST_F(FileExistsTest, AnswersForFilesDirectoriesAndMissingNames) {

@@ -1,12 +1,13 @@
 // Fuzz target: one user record through decoding, the five match keys, a
 // date picture and the report line.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
-#include "app/match_keys.h"
-#include "app/report_line.h"
+#include "app/checks.h"
+#include "report/report_format.h"
 #include "userfile/user_record.h"
 #include "util/dates.h"
 
@@ -38,7 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(key >= 0 && key <= 255666 && key % 1000 <= 666);
   }
 
-  const DupEntry entry{PString<37>{user.name}, PString<12>{user.phone}, PString<14>{user.password},
+  const DupEntry entry{PString<kListedNameLength>{user.name},
+                       PString<kListedPhoneLength>{user.phone},
+                       PString<kListedPasswordLength>{user.password},
                        static_cast<std::uint16_t>(size), user.birthdate};
   const ReportLine line = FormatDupLine(entry);
   Require(line.size() == 5 + 1 + 24 + 1 + entry.phone.size() + 2 + 8 + 2 +
@@ -47,6 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto width = static_cast<std::int16_t>(extra.empty() ? 24 : extra[0] * 131);
   Require(ShortName(user.name, width).size() <= 24);
   const DatePicture formatted = FormatDatePicture(extra, user.birthdate);
+  const std::array<char, 8> short_date = ShortDate(user.birthdate);
+  Require(FormatDatePicture("mm-dd-yy", user.birthdate).view() ==
+          std::string_view(short_date.data(), short_date.size()));
   Require(formatted.size() == (extra.size() < 20 ? extra.size() : 20));
   return 0;
 }

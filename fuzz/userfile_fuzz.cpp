@@ -4,12 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <span>
 #include <string>
 
-#include "app/driver.h"
+#include "app/scan.h"
 #include "runtime/os.h"
+#include "runtime/os_shared.h"
 #include "userfile/user_record.h"
 
 namespace {
@@ -22,7 +22,9 @@ constexpr std::size_t kReportLimit = 8 << 20;
 
 std::span<const std::uint8_t> user_file;
 std::string report;
-ProgramState state;
+UserFile user_file_access;
+ReportFile report_file;
+ScanStorage storage;
 
 struct Stopped {
   int exit_code;
@@ -34,7 +36,7 @@ void Require(bool holds) {
 
 os::Calls InMemoryCalls() {
   os::Calls calls = os::SystemCalls();
-  calls.open_read = [](const char*, std::uint8_t, os::Handle* handle) {
+  calls.open_read = [](const char*, os::Sharing, os::Handle* handle) {
     *handle = kUserFileHandle;
     return 0;
   };
@@ -51,6 +53,9 @@ os::Calls InMemoryCalls() {
     if (count > 0) std::memcpy(into, user_file.data() + offset, count);
     return os::IoResult{count, 0};
   };
+  calls.discard_from = [](os::Handle handle, std::uint64_t offset) {
+    return os::DiscardByReading(os::Os().read_at, handle, offset);
+  };
   calls.write = [](os::Handle handle, const unsigned char* bytes, std::size_t size) {
     if (handle == kReportHandle && report.size() < kReportLimit) {
       report.append(reinterpret_cast<const char*>(bytes), size);
@@ -58,9 +63,7 @@ os::Calls InMemoryCalls() {
     return os::IoResult{size, 0};
   };
   calls.close = [](os::Handle) { return 0; };
-  calls.file_attributes = [](const char*) -> std::optional<std::uint8_t> {
-    return os::kAttrArchive;
-  };
+  calls.path_kind = [](const char*) { return os::PathKind::kFile; };
   calls.is_terminal = [](os::Handle) { return false; };
   calls.terminate = [](int exit_code) { throw Stopped{exit_code}; };
   return calls;
@@ -72,16 +75,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const os::Calls calls = InMemoryCalls();
   os::Os() = calls;
   user_file = {data, size};
-  StartUp(state);
   const bool whole_records = size % kUserRecordSize == 0;
   try {
-    RunChecks(state);
+    const bool dups_found =
+        RunChecks("TWINSIFT.DUP", {"USERFILE.DAT", user_file_access, report_file}, storage);
     Require(whole_records);
     Require(report.rfind("Possible duplicate users found by Twinsift.\r\n", 0) == 0);
     Require(report.find("Same or similar names:\r\n") != std::string::npos);
     // Member lines, and only they, start with a blank or with record 10000.
-    Require(state.dups_found == (report.find("\r\n ") != std::string::npos ||
-                                 report.find("\r\n10000 ") != std::string::npos));
+    Require(dups_found == (report.find("\r\n ") != std::string::npos ||
+                           report.find("\r\n10000 ") != std::string::npos));
   } catch (const Stopped& stop) {
     Require(stop.exit_code == 100 && !whole_records);
   }

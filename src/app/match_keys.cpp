@@ -18,17 +18,13 @@ constexpr bool IsSkippedPhonePosition(std::size_t position) {
 
 constexpr std::size_t kPhoneKeyLength = 12;
 
-std::int32_t SoundexKeyOf(const Str255& text) {
-  return SoundexKey(SoundexCode(text));
-}
-
 }  // namespace
 
-std::int32_t PhoneKey(const Str255& phone) {
-  const PString<kPhoneKeyLength> digits{phone};
+std::int32_t PhoneKey(std::string_view phone) {
+  const std::string_view digits = phone.substr(0, kPhoneKeyLength);
   std::int32_t value = digits.size() >= 2 && digits[1] == '1' ? 1 : 0;
   for (std::size_t position = 1; position <= digits.size(); ++position) {
-    const unsigned char c = digits[position - 1];
+    const auto c = static_cast<unsigned char>(digits[position - 1]);
     if (IsSkippedPhonePosition(position) || !IsDigit(c)) continue;
     value = WrapAdd(WrapMul(value, 10), c - '0');
   }
@@ -48,8 +44,8 @@ std::int32_t SoundexKey(const SoundexString& code) {
   return WrapAdd(WrapMul(code[0], 1000), number);
 }
 
-Str255 Surname(const Str255& name) {
-  const Str255 trimmed = TrimBlanks(name);
+std::string_view LastWord(std::string_view name) {
+  const std::string_view trimmed = TrimBlanksView(name);
   std::size_t start = 0;
   for (std::size_t i = trimmed.size(); i > 1; --i) {
     if (trimmed[i - 1] == ' ') {
@@ -57,23 +53,11 @@ Str255 Surname(const Str255& name) {
       break;
     }
   }
-  return UpCaseString(TrimBlanks(Str255{trimmed.view().substr(start)}));
+  return TrimBlanksView(trimmed.substr(start));
 }
 
-std::int32_t MatchKey(const UserRec& record, CheckKind kind) {
-  switch (kind) {
-    case ckPhone:
-      return PhoneKey(record.phone);
-    case ckBirthdate:
-      return record.birthdate;
-    case ckPassword:
-      return SoundexKeyOf(TrimBlanks(record.password));
-    case ckName:
-      return SoundexKeyOf(TrimBlanks(record.name));
-    case ckSurname:
-      return SoundexKeyOf(Surname(record.name));
-  }
-  return 0;
+Str255 Surname(std::string_view name) {
+  return UpCaseString(Str255{LastWord(name)});
 }
 
 }  // namespace twinsift

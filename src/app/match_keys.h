@@ -1,28 +1,30 @@
-// The match keys of the five checks.
+// The pieces the match keys are made of.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
-#include "app/dupscan.h"
-#include "userfile/user_record.h"
+#include "util/pstring.h"
 #include "util/soundex.h"
 
 namespace twinsift {
-
-std::int32_t MatchKey(const UserRec& record, CheckKind kind);
 
 // The digits of a phone text at positions 1, 3, 5, 6, 7, 9, 10, 11 and 12
 // (counting from 1), after a start value of 1 when position 2 holds the digit
 // 1 and 0 otherwise. The positions fit the layout 212-555-0147; any other
 // layout still gives a key, made from whatever digits stand there.
-std::int32_t PhoneKey(const Str255& phone);
+std::int32_t PhoneKey(std::string_view phone);
 
 // First character's code * 1000 + the number that characters 2 to 4 form,
 // or + 0 where they are not all digits.
 std::int32_t SoundexKey(const SoundexString& code);
 
-// The last blank-separated word of the trimmed name, upper-cased. Only the
-// space separates words; the first character is never taken as a separator.
-Str255 Surname(const Str255& name);
+// The last blank-separated word of the trimmed name, trimmed, as it stands.
+// Only the space separates words; the first character is never taken as a
+// separator.
+std::string_view LastWord(std::string_view name);
+
+// LastWord upper-cased: the name's surname.
+Str255 Surname(std::string_view name);
 
 }  // namespace twinsift

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <numeric>
 #include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "app/match_keys.h"
 #include "util/text.h"
@@ -12,22 +17,57 @@ namespace twinsift {
 namespace {
 
 // A member's comparison key: its upper-cased password or its surname, both
-// no longer than the member's own 37-character name.
-using GroupSortKey = PString<37>;
+// no longer than the member's own 37-character name, packed big-endian into
+// words padded with zero bytes. Comparing the words and then the lengths is
+// the byte order of the texts: where one text is a beginning of the other,
+// the longer one's further characters meet zero bytes, which either tie
+// (and the shorter text comes first by its length) or are smaller.
+struct GroupSortKey {
+  std::array<std::uint64_t, 5> words;
+  std::uint8_t length;
+
+  friend bool operator<(const GroupSortKey& a, const GroupSortKey& b) {
+    for (std::size_t n = 0; n < a.words.size(); ++n) {
+      if (a.words[n] != b.words[n]) return a.words[n] < b.words[n];
+    }
+    return a.length < b.length;
+  }
+};
+static_assert(sizeof(GroupSortKey::words) >= kListedNameLength);
+
+GroupSortKey UpperCased(std::string_view text) {
+  GroupSortKey key{};
+  const std::size_t length = std::min(text.size(), kListedNameLength);
+  for (std::size_t i = 0; i < length; ++i) {
+    const std::uint64_t c = UpCaseChar(static_cast<unsigned char>(text[i]));
+    key.words[i / 8] |= c << (56 - 8 * (i % 8));
+  }
+  key.length = static_cast<std::uint8_t>(length);
+  return key;
+}
 
 // Dense ranks of the members' keys: equal keys share a rank and a smaller
 // key has a smaller rank, so comparing ranks decides exactly what comparing
-// the strings would, at the cost of an integer comparison.
+// the texts would, at the cost of an integer comparison. The keys are put
+// in order by their first eight characters, which nearly always decide,
+// and only ties look further.
 void RankKeys(std::span<const GroupSortKey> keys, std::span<std::uint16_t> ranks) {
-  std::array<std::uint16_t, kDupGroupCapacity> order;
-  const auto by_key = order.begin() + static_cast<std::ptrdiff_t>(keys.size());
-  std::iota(order.begin(), by_key, std::uint16_t{0});
-  std::sort(order.begin(), by_key,
-            [&keys](std::uint16_t a, std::uint16_t b) { return keys[a] < keys[b]; });
+  struct Probe {
+    std::uint64_t first_word;
+    std::uint16_t index;
+  };
+  std::array<Probe, kDupGroupCapacity> order;
+  for (std::size_t n = 0; n < keys.size(); ++n)
+    order[n] = {keys[n].words[0], static_cast<std::uint16_t>(n)};
+  std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(keys.size()),
+            [&keys](const Probe& a, const Probe& b) {
+              if (a.first_word != b.first_word) return a.first_word < b.first_word;
+              return keys[a.index] < keys[b.index];
+            });
   std::uint16_t rank = 0;
   for (std::size_t n = 0; n < keys.size(); ++n) {
-    if (n > 0 && keys[order[n - 1]] < keys[order[n]]) ++rank;
-    ranks[order[n]] = rank;
+    if (n > 0 && keys[order[n - 1].index] < keys[order[n].index]) ++rank;
+    ranks[order[n].index] = rank;
   }
 }
 
@@ -50,18 +90,21 @@ void ApplyOrder(std::span<DupEntry> members, std::span<std::uint16_t> order) {
 }
 
 // The first position from `from` on whose rank is below `rank`, or `count`.
-// Exchanges are rare next to comparisons, so whole blocks are tested at a
-// time, in a form the compiler turns into vector compares.
+// Exchanges are rare next to comparisons, so where the processor has them,
+// eight ranks are compared at a time; ranks are below 750 and compare alike
+// as signed 16-bit numbers.
 std::size_t FindSmaller(const std::array<std::uint16_t, kDupGroupCapacity>& ranks, std::size_t from,
                         std::size_t count, std::uint16_t rank) {
-  constexpr std::size_t kBlock = 16;
-  while (from + kBlock <= count) {
-    bool any = false;
-    for (std::size_t k = 0; k < kBlock; ++k)
-      any |= ranks[from + k] < rank;
-    if (any) break;
-    from += kBlock;
+#ifdef __SSE2__
+  constexpr std::size_t kLanes = 8;
+  const __m128i limit = _mm_set1_epi16(static_cast<short>(rank));
+  for (; from + kLanes <= count; from += kLanes) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ranks.data() + from));
+    const auto below = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi16(block, limit)));
+    // Two mask bits per rank.
+    if (below != 0) return from + static_cast<std::size_t>(std::countr_zero(below)) / 2;
   }
+#endif
   while (from < count && ranks[from] >= rank)
     ++from;
   return from;
@@ -72,9 +115,7 @@ std::size_t FindSmaller(const std::array<std::uint16_t, kDupGroupCapacity>& rank
 template <typename KeyOf>
 void ExchangeSort(std::span<DupEntry> members, KeyOf key_of) {
   const std::size_t count = std::min(members.size(), kDupGroupCapacity);
-  // Built once: constructing 750 keys for every group cost more than
-  // sorting a small one.
-  static std::array<GroupSortKey, kDupGroupCapacity> keys;
+  std::array<GroupSortKey, kDupGroupCapacity> keys;
   for (std::size_t n = 0; n < count; ++n)
     keys[n] = key_of(members[n]);
   std::array<std::uint16_t, kDupGroupCapacity> ranks;
@@ -99,6 +140,64 @@ void ExchangeSort(std::span<DupEntry> members, KeyOf key_of) {
   ApplyOrder(members.first(count), {order.data(), count});
 }
 
+// `if_true` where `condition` holds, else `if_false`, without a branch:
+// whether an entry moves is as good as random, and a mispredicted branch
+// costs more than the arithmetic.
+constexpr std::uint64_t Select(bool condition, std::uint64_t if_true, std::uint64_t if_false) {
+  const std::uint64_t mask = std::uint64_t{0} - static_cast<std::uint64_t>(condition);
+  return if_false ^ ((if_true ^ if_false) & mask);
+}
+
+void InsertEntry(std::span<KeyEntry> entries, std::size_t i, std::size_t gap) {
+  const KeyEntry moving = entries[i];
+  std::size_t j = i;
+  while (j >= gap && entries[j - gap].bits() > moving.KeyCeiling()) {
+    entries[j] = entries[j - gap];
+    j -= gap;
+  }
+  entries[j] = moving;
+}
+
+// One pass of the diminishing-increment sort: every entry from `gap` on is
+// inserted into its chain (the entries a multiple of the gap before it),
+// passing the entries whose keys are strictly greater.
+//
+// The chain before entry i is already sorted, so the entries it passes are
+// the nearest ones of its chain. Nearly every entry passes at most two:
+// its three nearest chain entries are compared without a branch, and the
+// entry and those it passes are stored in their new places at once. Only
+// an entry that passes all three takes the loop.
+void InsertionPass(std::span<KeyEntry> entries, std::size_t gap) {
+  constexpr unsigned kNearest = 3;
+  for (std::size_t i = gap; i < entries.size(); ++i) {
+    const KeyEntry moving = entries[i];
+    // A chain entry that does not exist is stood for by entry i itself,
+    // which is never greater than itself.
+    std::size_t at[kNearest + 1];
+    std::uint64_t was[kNearest + 1];
+    unsigned passed = 0;
+    at[0] = i;
+    was[0] = moving.bits();
+    for (unsigned k = 1; k <= kNearest; ++k) {
+      at[k] = i >= k * gap ? i - k * gap : i;
+      was[k] = entries[at[k]].bits();
+      passed += was[k] > moving.KeyCeiling() ? 1u : 0u;
+    }
+    if (passed == kNearest) {
+      InsertEntry(entries, i, gap);
+      continue;
+    }
+    // Place k (0 is entry i's own) takes the next entry of the chain while
+    // k is below `passed`, the moving entry at `passed`, and keeps its own
+    // entry after that. Stored from the farthest place in, so that where a
+    // missing place stands for place 0, place 0 is written last.
+    for (unsigned k = kNearest; k-- > 0;) {
+      const std::uint64_t kept = Select(k == passed, moving.bits(), was[k]);
+      entries[at[k]] = KeyEntry::FromBits(Select(k < passed, was[k + 1], kept));
+    }
+  }
+}
+
 }  // namespace
 
 std::int32_t NextGap(std::int32_t gap) {
@@ -106,28 +205,19 @@ std::int32_t NextGap(std::int32_t gap) {
 }
 
 void SortKeyIndex(std::span<KeyEntry> entries) {
-  const auto count = static_cast<std::int32_t>(entries.size());
-  std::int32_t gap = count;
+  auto gap = static_cast<std::int32_t>(entries.size());
   do {
     gap = NextGap(gap);
-    for (std::int32_t i = gap; i < count; ++i) {
-      const KeyEntry moving = entries[static_cast<std::size_t>(i)];
-      std::int32_t j = i;
-      while (j >= gap && entries[static_cast<std::size_t>(j - gap)].key > moving.key) {
-        entries[static_cast<std::size_t>(j)] = entries[static_cast<std::size_t>(j - gap)];
-        j -= gap;
-      }
-      entries[static_cast<std::size_t>(j)] = moving;
-    }
+    InsertionPass(entries, static_cast<std::size_t>(gap));
   } while (gap != 1);
 }
 
 void SortGroupByPassword(std::span<DupEntry> members) {
-  ExchangeSort(members, [](const DupEntry& m) { return GroupSortKey{UpCaseString(m.password)}; });
+  ExchangeSort(members, [](const DupEntry& m) { return UpperCased(m.password.view()); });
 }
 
 void SortGroupBySurname(std::span<DupEntry> members) {
-  ExchangeSort(members, [](const DupEntry& m) { return GroupSortKey{Surname(m.name)}; });
+  ExchangeSort(members, [](const DupEntry& m) { return UpperCased(LastWord(m.name.view())); });
 }
 
 }  // namespace twinsift

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <span>
 
-#include "app/dupscan.h"
+#include "app/key_index.h"
+#include "report/report_format.h"
 
 namespace twinsift {
 

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "runtime/console_platform.h"
-#include "runtime/dos_errors.h"
 #include "runtime/os.h"
 #include "runtime/run_error.h"
 
@@ -13,7 +12,7 @@ namespace {
 constexpr int kBreakExitCode = 255;
 
 void StopOnFailure(int error) {
-  if (error != 0) RunError(DosErrorNumber(error, IoDirection::kWrite), IoSite::kScreenWrite);
+  if (error != 0) StopOnOsError(error, IoSite::kScreenWrite);
 }
 
 void WriteRaw(std::string_view text) {
@@ -26,7 +25,7 @@ void WriteRaw(std::string_view text) {
 void CheckBreak() {
   if (!platform::TakeBreak()) return;
   WriteRaw("^C");
-  WriteRaw(kPlatformLineEnd);
+  WriteRaw(os::kScreenLineEnd);
   os::Os().terminate(kBreakExitCode);
   std::_Exit(kBreakExitCode);
 }
@@ -51,14 +50,14 @@ void ScreenWriteLine(std::string_view text) {
   CheckBreak();
   // One write per line, so that a line never reaches the screen in pieces.
   char line[256];
-  if (text.size() + kPlatformLineEnd.size() > sizeof line) {
+  if (text.size() + os::kScreenLineEnd.size() > sizeof line) {
     WriteRaw(text);
-    WriteRaw(kPlatformLineEnd);
+    WriteRaw(os::kScreenLineEnd);
     return;
   }
   text.copy(line, text.size());
-  kPlatformLineEnd.copy(line + text.size(), kPlatformLineEnd.size());
-  WriteRaw({line, text.size() + kPlatformLineEnd.size()});
+  os::kScreenLineEnd.copy(line + text.size(), os::kScreenLineEnd.size());
+  WriteRaw({line, text.size() + os::kScreenLineEnd.size()});
 }
 
 }  // namespace twinsift

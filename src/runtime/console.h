@@ -10,12 +10,6 @@
 
 namespace twinsift {
 
-#ifdef _WIN32
-inline constexpr std::string_view kPlatformLineEnd = "\r\n";
-#else
-inline constexpr std::string_view kPlatformLineEnd = "\n";
-#endif
-
 inline constexpr char kBell = 7;
 
 // Installs the Ctrl-C handling; call once before the first screen write.

@@ -16,6 +16,18 @@ void Terminate(int exit_code) {
   std::_Exit(exit_code);
 }
 
+IoResult DiscardByReading(IoResult (*read_at)(Handle, std::uint64_t, unsigned char*, std::size_t),
+                          Handle handle, std::uint64_t offset) {
+  unsigned char scratch[64 * 1024];
+  IoResult total;
+  for (;;) {
+    const IoResult piece = read_at(handle, offset + total.bytes, scratch, sizeof scratch);
+    total.bytes += piece.bytes;
+    total.error = piece.error;
+    if (piece.error != 0 || piece.bytes < sizeof scratch) return total;
+  }
+}
+
 Calls& Os() {
   return current;
 }

@@ -1,16 +1,15 @@
 // The seam between the program and the operating system.
 //
 // Everything the program asks of the platform goes through the function
-// table returned by Os(): opening, reading, writing and closing files, and
-// the attribute query behind FileExists. The table starts out bound to the
-// real system calls; tests replace single entries to count calls or to make
-// an operation fail with a chosen error. Errors are the platform's own codes
-// (errno here); DosErrorNumber turns them into the program's error numbers.
+// table returned by Os(). The table starts out bound to the real system
+// calls; tests replace single entries to count calls or to make an operation
+// fail with a chosen error. Errors are the platform's own codes (errno, or a
+// Windows error code); ErrorNumber turns them into the program's numbers.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <string_view>
 
 namespace twinsift::os {
 
@@ -22,25 +21,32 @@ struct IoResult {
   int error = 0;          // 0 when the call succeeded
 };
 
-// DOS file attribute bits, as FileAttributes reports them.
-constexpr std::uint8_t kAttrReadOnly = 0x01;
-constexpr std::uint8_t kAttrVolumeLabel = 0x08;
-constexpr std::uint8_t kAttrDirectory = 0x10;
-constexpr std::uint8_t kAttrArchive = 0x20;
+enum class PathKind {
+  kNone,       // nothing of that name, or the question could not be answered
+  kDirectory,  // a directory, or a volume label: nothing to open as a file
+  kFile,       // anything else of that name
+};
+
+// What others may do with a file while it is open for reading here.
+enum class Sharing {
+  kOthersMayWrite,     // others may read and write it meanwhile
+  kOthersMayOnlyRead,  // others may read it, not write it
+};
 
 struct Calls {
-  // Opens an existing file for reading only; `open_mode` is the DOS
-  // open-mode byte (0x40 read-only deny-none, 0x00 compatibility).
-  int (*open_read)(const char* name, std::uint8_t open_mode, Handle* handle);
+  PathKind (*path_kind)(const char* name);
+  // Opens an existing file for reading only.
+  int (*open_read)(const char* name, Sharing sharing, Handle* handle);
   // Creates the file, or cuts an existing one to length 0, for writing.
   int (*create)(const char* name, Handle* handle);
   // Reads up to `size` bytes at `offset`, as many as the file has there.
   IoResult (*read_at)(Handle handle, std::uint64_t offset, unsigned char* into, std::size_t size);
+  // Reads everything from `offset` to the end of the file without keeping
+  // it; `bytes` is how much there was.
+  IoResult (*discard_from)(Handle handle, std::uint64_t offset);
   // Writes all `size` bytes or reports why not.
   IoResult (*write)(Handle handle, const unsigned char* bytes, std::size_t size);
   int (*close)(Handle handle);
-  // The DOS attribute bits of a name, or nothing when the query fails.
-  std::optional<std::uint8_t> (*file_attributes)(const char* name);
   bool (*is_terminal)(Handle handle);
   // Ends the program with `exit_code` at once: no buffer is written out.
   void (*terminate)(int exit_code);
@@ -53,8 +59,11 @@ const Calls& SystemCalls();
 constexpr Handle kStdOut = 1;
 constexpr Handle kStdErr = 2;
 
-// The version this platform answers when the program asks for the DOS
-// version: 5.0, so the user data file is always opened deny-none.
-constexpr std::uint16_t kReportedDosVersion = 0x0500;
+// How a line of text ends on this platform's screen.
+#ifdef _WIN32
+inline constexpr std::string_view kScreenLineEnd = "\r\n";
+#else
+inline constexpr std::string_view kScreenLineEnd = "\n";
+#endif
 
 }  // namespace twinsift::os

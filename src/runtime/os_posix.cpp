@@ -2,6 +2,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/sendfile.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -12,9 +15,15 @@
 namespace twinsift::os {
 namespace {
 
-int OpenRead(const char* name, std::uint8_t /*open_mode*/, Handle* handle) {
+PathKind KindOfPath(const char* name) {
+  struct stat info;
+  if (::stat(name, &info) != 0) return PathKind::kNone;
+  return S_ISDIR(info.st_mode) ? PathKind::kDirectory : PathKind::kFile;
+}
+
+int OpenRead(const char* name, Sharing /*sharing*/, Handle* handle) {
   // POSIX has no sharing modes: a read-only open never keeps other programs
-  // from reading or writing the file, which is what deny-none asks for.
+  // from reading or writing the file.
   // Reading leaves even the access time alone where the system lets us;
   // O_NOATIME is refused with EPERM for files of other owners.
   int fd;
@@ -57,6 +66,35 @@ IoResult ReadAt(Handle handle, std::uint64_t offset, unsigned char* into, std::s
   return result;
 }
 
+// On Linux the kernel moves the bytes to /dev/null itself, without copying
+// them out to the program; elsewhere, or where the file system cannot do
+// that, they are read.
+IoResult DiscardFrom(Handle handle, std::uint64_t offset) {
+#ifdef __linux__
+  int sink;
+  do {
+    sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  } while (sink < 0 && errno == EINTR);
+  if (sink >= 0) {
+    IoResult total;
+    auto at = static_cast<off_t>(offset);
+    for (;;) {
+      const ssize_t moved = ::sendfile(sink, static_cast<int>(handle), &at, 1 << 30);
+      if (moved < 0 && errno == EINTR) continue;
+      if (moved < 0 && total.bytes == 0 && (errno == EINVAL || errno == ENOSYS)) break;
+      if (moved < 0) total.error = errno;
+      if (moved <= 0) {
+        ::close(sink);
+        return total;
+      }
+      total.bytes += static_cast<std::size_t>(moved);
+    }
+    ::close(sink);
+  }
+#endif
+  return DiscardByReading(ReadAt, handle, offset);
+}
+
 IoResult Write(Handle handle, const unsigned char* bytes, std::size_t size) {
   IoResult result;
   while (result.bytes < size) {
@@ -81,20 +119,12 @@ int Close(Handle handle) {
   return ::close(static_cast<int>(handle)) == 0 || errno == EINTR ? 0 : errno;
 }
 
-std::optional<std::uint8_t> FileAttributes(const char* name) {
-  struct stat info;
-  if (::stat(name, &info) != 0) return std::nullopt;
-  std::uint8_t attributes = S_ISDIR(info.st_mode) ? kAttrDirectory : kAttrArchive;
-  if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) attributes |= kAttrReadOnly;
-  return attributes;
-}
-
 bool IsTerminal(Handle handle) {
   return ::isatty(static_cast<int>(handle)) == 1;
 }
 
-constexpr Calls kSystemCalls = {OpenRead, Create,         ReadAt,     Write,
-                                Close,    FileAttributes, IsTerminal, Terminate};
+constexpr Calls kSystemCalls = {KindOfPath, OpenRead, Create,     ReadAt,   DiscardFrom,
+                                Write,      Close,    IsTerminal, Terminate};
 
 }  // namespace
 

@@ -23,11 +23,20 @@ int OpenResult(HANDLE file, Handle* handle) {
   return 0;
 }
 
-int OpenRead(const char* name, std::uint8_t open_mode, Handle* handle) {
-  // Deny-none (0x40) lets others read, write and even rename the file while
-  // it is read; compatibility mode (0x00) lets them only read it.
-  constexpr std::uint8_t kDenyNone = 0x40;
-  const DWORD share = (open_mode & 0x70) == kDenyNone
+// A directory or a volume label is not a file; hidden, system and read-only
+// files are.
+PathKind KindOfPath(const char* name) {
+  const DWORD attributes = ::GetFileAttributesA(name);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::kNone;
+  constexpr DWORD kVolumeLabel = 0x08;
+  if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | kVolumeLabel)) != 0) return PathKind::kDirectory;
+  return PathKind::kFile;
+}
+
+int OpenRead(const char* name, Sharing sharing, Handle* handle) {
+  // Others may read, write and even rename the file while it is read, or
+  // only read it.
+  const DWORD share = sharing == Sharing::kOthersMayWrite
                           ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
                           : FILE_SHARE_READ;
   return OpenResult(::CreateFileA(name, GENERIC_READ, share, nullptr, OPEN_EXISTING,
@@ -62,6 +71,10 @@ IoResult ReadAt(Handle handle, std::uint64_t offset, unsigned char* into, std::s
   return result;
 }
 
+IoResult DiscardFrom(Handle handle, std::uint64_t offset) {
+  return DiscardByReading(ReadAt, handle, offset);
+}
+
 IoResult Write(Handle handle, const unsigned char* bytes, std::size_t size) {
   IoResult result;
   while (result.bytes < size) {
@@ -86,20 +99,13 @@ int Close(Handle handle) {
   return ::CloseHandle(Native(handle)) ? 0 : static_cast<int>(::GetLastError());
 }
 
-// The low byte of the Windows attributes holds the DOS attribute bits.
-std::optional<std::uint8_t> FileAttributes(const char* name) {
-  const DWORD attributes = ::GetFileAttributesA(name);
-  if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
-  return static_cast<std::uint8_t>(attributes & 0xFF);
-}
-
 bool IsTerminal(Handle handle) {
   DWORD mode = 0;
   return ::GetConsoleMode(Native(handle), &mode) != 0;
 }
 
-constexpr Calls kSystemCalls = {OpenRead, Create,         ReadAt,     Write,
-                                Close,    FileAttributes, IsTerminal, Terminate};
+constexpr Calls kSystemCalls = {KindOfPath, OpenRead, Create,     ReadAt,   DiscardFrom,
+                                Write,      Close,    IsTerminal, Terminate};
 
 }  // namespace
 

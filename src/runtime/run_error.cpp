@@ -3,10 +3,20 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "runtime/console.h"
+#include "runtime/error_numbers.h"
 #include "runtime/os.h"
 
 namespace twinsift {
+namespace {
+
+constexpr std::uint32_t kUserFileUnit = 0x0003;
+
+IoDirection DirectionAt(IoSite site) {
+  return static_cast<std::uint32_t>(site) >> 16 == kUserFileUnit ? IoDirection::kRead
+                                                                 : IoDirection::kWrite;
+}
+
+}  // namespace
 
 std::string RunErrorMessage(int number, IoSite site) {
   const auto code = static_cast<std::uint32_t>(site);
@@ -18,11 +28,15 @@ std::string RunErrorMessage(int number, IoSite site) {
 
 void RunError(int number, IoSite site) {
   std::string line = RunErrorMessage(number, site);
-  line += kPlatformLineEnd;
+  line += os::kScreenLineEnd;
   // Nothing is left to report a failure of this last write to.
   os::Os().write(os::kStdErr, reinterpret_cast<const unsigned char*>(line.data()), line.size());
   os::Os().terminate(number);
   std::_Exit(number);  // in case a stand-in terminate came back
+}
+
+void StopOnOsError(int platform_error, IoSite site) {
+  RunError(DosErrorNumber(platform_error, DirectionAt(site)), site);
 }
 
 }  // namespace twinsift

@@ -28,4 +28,8 @@ std::string RunErrorMessage(int number, IoSite site);
 // Buffered report text that was not yet written out stays unwritten.
 [[noreturn]] void RunError(int number, IoSite site);
 
+// The error stop for an operation the platform refused with
+// `platform_error`: the user data file's places read, all others write.
+[[noreturn]] void StopOnOsError(int platform_error, IoSite site);
+
 }  // namespace twinsift

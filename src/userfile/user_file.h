@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "runtime/record_file.h"
+#include "userfile/record_file.h"
 #include "userfile/user_record.h"
 
 namespace twinsift {
@@ -24,10 +24,11 @@ class UserFile {
   // Reads past the next record, or all that are left, without decoding.
   void SkipNext() { file_.SkipNext(); }
   void SkipToEnd() { file_.SkipToEnd(); }
-  // Record numbers, ascending, of the records about to be read by number.
-  // At most read_ahead_capacity() of them are kept.
-  void ReadAhead(std::span<const std::uint32_t> record_numbers) { file_.ReadAhead(record_numbers); }
-  std::size_t read_ahead_capacity() const { return file_.read_ahead_capacity(); }
+  // Best effort: the whole records from `record_number` on that one fill
+  // could read, valid until the next read.
+  std::span<const unsigned char> ReadAheadFrom(std::uint32_t record_number) {
+    return file_.ReadAheadFrom(record_number);
+  }
   // Seeks to record `record_number` and reads it.
   RecordView ReadRecord(std::uint16_t record_number);
   void Close() { file_.Close(); }

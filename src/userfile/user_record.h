@@ -25,7 +25,6 @@
 #include <string_view>
 
 #include "util/dates.h"
-#include "util/pstring.h"
 
 namespace twinsift {
 
@@ -39,27 +38,15 @@ using RecordBytes = std::array<unsigned char, kUserRecordSize>;
 // The bytes of one record wherever they are held, as read by offset.
 using RecordView = std::span<const unsigned char, kUserRecordSize>;
 
-// The fields of one user record that the checks use, as stored.
+// The fields of one user record that the checks use, as stored. The texts
+// point into the record's bytes and live as long as they do.
 struct UserRec {
-  Str255 name;
-  Str255 password;
-  Str255 phone;
+  std::string_view name;
+  std::string_view password;
+  std::string_view phone;
   DayNumber birthdate = kNoDate;
 };
 
 UserRec DecodeUserRec(RecordView bytes);
-
-// The length-prefixed string whose length byte stands at `offset`, or its
-// first Max characters.
-template <std::size_t Max = 255>
-PString<Max> ReadRecordString(RecordView bytes, std::size_t offset) {
-  const std::size_t first = offset + 1;
-  const std::size_t room = kUserRecordSize - first;
-  const std::size_t declared = bytes[offset];
-  const std::size_t length = declared < room ? declared : room;
-  return PString<Max>{
-      std::string_view(reinterpret_cast<const char*>(bytes.data()) + first, length)};
-}
-DayNumber ReadRecordInt32(RecordView bytes, std::size_t offset);
 
 }  // namespace twinsift

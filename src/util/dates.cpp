@@ -80,6 +80,18 @@ std::size_t FindChar(const DatePicture& picture, char c) {
   return at;
 }
 
+// A two-letter lower-case field of a picture: the last two characters of
+// the number in decimal, a 0 where it has only one.
+void PutTwoLetterField(char* at, std::int16_t value) {
+  const std::int32_t magnitude = value < 0 ? -static_cast<std::int32_t>(value) : value;
+  if (value < 0 && magnitude < 10) {
+    at[0] = '-';
+  } else {
+    at[0] = static_cast<char>('0' + magnitude / 10 % 10);
+  }
+  at[1] = static_cast<char>('0' + magnitude % 10);
+}
+
 }  // namespace
 
 CalendarDate SplitDayNumber(DayNumber value) {
@@ -123,6 +135,16 @@ DatePicture FormatDatePicture(std::string_view picture, DayNumber value) {
   FillPictureField(result, 'd', date.day);
   FillPictureField(result, 'y', date.year);
   return result;
+}
+
+std::array<char, 8> ShortDate(DayNumber value) {
+  std::array<char, 8> text = {' ', ' ', '-', ' ', ' ', '-', ' ', ' '};
+  if (value == kNoDate) return text;
+  const CalendarDate date = SplitDayNumber(value);
+  PutTwoLetterField(&text[0], date.month);
+  PutTwoLetterField(&text[3], date.day);
+  PutTwoLetterField(&text[6], date.year);
+  return text;
 }
 
 }  // namespace twinsift

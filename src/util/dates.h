@@ -6,6 +6,7 @@
 // year go; every other character stands for itself.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -33,6 +34,10 @@ CalendarDate SplitDayNumber(DayNumber value);
 // The picture (cut to 20 characters) with its first run of each of m, d and
 // y replaced by the date's digits; NoDate blanks every m, d and y instead.
 DatePicture FormatDatePicture(std::string_view picture, DayNumber value);
+
+// The same as FormatDatePicture("mm-dd-yy", value), the picture of the
+// report's date column, without the general picture work.
+std::array<char, 8> ShortDate(DayNumber value);
 
 // Fills the run of `letter` (either case) that holds its first occurrence
 // with the last digits of value, from the run's right end leftwards. Where

@@ -32,15 +32,15 @@ constexpr std::size_t kCodeLength = 4;
 
 }  // namespace
 
-SoundexString SoundexCode(const Str255& text) {
+SoundexString SoundexCode(std::string_view text) {
   SoundexString code{std::string_view("0000")};
   if (text.empty()) return code;
-  const unsigned char first = UpCaseChar(text[0]);
+  const unsigned char first = UpCaseChar(static_cast<unsigned char>(text[0]));
   code.Set(0, first);
   unsigned char previous = first;
   std::size_t next = 1;
   for (std::size_t i = 1; i < text.size(); ++i) {
-    const unsigned char digit = kSoundexTable[text[i]];
+    const unsigned char digit = kSoundexTable[static_cast<unsigned char>(text[i])];
     if (digit == 0 || digit == previous) continue;
     code.Set(next++, digit);
     if (next == kCodeLength) break;

@@ -2,6 +2,8 @@
 // followed by three digits 0..6 for the sounds of the consonants after it.
 #pragma once
 
+#include <string_view>
+
 #include "util/pstring.h"
 
 namespace twinsift {
@@ -14,6 +16,9 @@ using SoundexString = PString<4>;
 //  - characters without a digit (vowels, H, W, Y, anything not an ASCII
 //    letter) never separate equal digits: Tymczak is T520, Honeyman H500.
 // The text is used as given; callers trim it where they need to.
-SoundexString SoundexCode(const Str255& text);
+SoundexString SoundexCode(std::string_view text);
+inline SoundexString SoundexCode(const Str255& text) {
+  return SoundexCode(text.view());
+}
 
 }  // namespace twinsift

@@ -1,5 +1,7 @@
 #include "app/match_keys.h"
 
+#include "app/checks.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +14,6 @@ namespace twinsift {
 namespace {
 
 using testing::Bytes;
-using testing::S;
 
 TEST(PhoneKey, DigitsAtFixedPositions) {
   const std::vector<std::pair<std::string, std::int32_t>> cases = {
@@ -30,7 +31,7 @@ TEST(PhoneKey, DigitsAtFixedPositions) {
       {"x1", 1},
   };
   for (const auto& [phone, key] : cases)
-    EXPECT_EQ(PhoneKey(S(phone)), key) << phone;
+    EXPECT_EQ(PhoneKey(phone), key) << phone;
 }
 
 TEST(SoundexKey, FirstCharacterTimesThousandPlusTheDigits) {
@@ -62,16 +63,25 @@ TEST(Surname, LastBlankSeparatedWordUpperCased) {
       {"Ann Lee\t", "LEE"},
   };
   for (const auto& [name, surname] : cases)
-    EXPECT_EQ(Bytes(Surname(S(name))), surname) << name;
+    EXPECT_EQ(Bytes(Surname(name)), surname) << name;
 }
 
-UserRec User(std::string name, std::string password = "", std::string phone = "",
-             DayNumber birthdate = kNoDate) {
-  return {S(name), S(password), S(phone), birthdate};
+// A decoded record's texts point into its bytes; here they point into these.
+struct TestUser {
+  std::string name;
+  std::string password;
+  std::string phone;
+  DayNumber birthdate = kNoDate;
+  operator UserRec() const { return {name, password, phone, birthdate}; }
+};
+
+TestUser User(std::string name, std::string password = "", std::string phone = "",
+              DayNumber birthdate = kNoDate) {
+  return {std::move(name), std::move(password), std::move(phone), birthdate};
 }
 
 TEST(MatchKey, EachKindReadsItsOwnField) {
-  const UserRec user = User("John Smith", " secret\t", "212-555-0147", 142518);
+  const TestUser user = User("John Smith", " secret\t", "212-555-0147", 142518);
   EXPECT_EQ(MatchKey(user, ckPhone), 1225550147);
   EXPECT_EQ(MatchKey(user, ckBirthdate), 142518);
   EXPECT_EQ(MatchKey(user, ckPassword), 'S' * 1000 + 263);
@@ -81,9 +91,9 @@ TEST(MatchKey, EachKindReadsItsOwnField) {
 }
 
 TEST(MatchKey, SimilarNamesShareKeys) {
-  const UserRec john = User("John Smith");
-  const UserRec jon = User("JON SMYTH");
-  const UserRec mary = User("Mary Smyth");
+  const TestUser john = User("John Smith");
+  const TestUser jon = User("JON SMYTH");
+  const TestUser mary = User("Mary Smyth");
   EXPECT_EQ(MatchKey(john, ckName), MatchKey(jon, ckName));
   EXPECT_EQ(MatchKey(john, ckSurname), MatchKey(mary, ckSurname));
   EXPECT_NE(MatchKey(john, ckName), MatchKey(mary, ckName));

@@ -45,12 +45,12 @@ TEST(SortKeyIndex, GapSequences) {
 std::vector<std::uint16_t> SortedRecords(const std::vector<std::int32_t>& keys) {
   std::vector<KeyEntry> entries;
   for (std::size_t n = 0; n < keys.size(); ++n) {
-    entries.push_back({keys[n], static_cast<std::uint16_t>(n + 1)});
+    entries.push_back(KeyEntry{keys[n], static_cast<std::uint16_t>(n + 1)});
   }
   SortKeyIndex(entries);
   std::vector<std::uint16_t> records;
   for (const KeyEntry& e : entries)
-    records.push_back(e.record_number);
+    records.push_back(e.record_number());
   return records;
 }
 
@@ -71,19 +71,64 @@ TEST(SortKeyIndex, TenThousandKeysComeOutAscendingAndComplete) {
   std::uint32_t state = 12345;
   for (std::uint16_t n = 1; n <= 10000; ++n) {
     state = state * 1103515245u + 12345u;
-    entries.push_back({static_cast<std::int32_t>(state >> 8) % 500 - 250, n});
+    entries.push_back(KeyEntry{static_cast<std::int32_t>(state >> 8) % 500 - 250, n});
   }
   std::vector<KeyEntry> sorted = entries;
   SortKeyIndex(sorted);
-  EXPECT_TRUE(std::is_sorted(sorted.begin(), sorted.end(),
-                             [](const KeyEntry& a, const KeyEntry& b) { return a.key < b.key; }));
+  EXPECT_TRUE(
+      std::is_sorted(sorted.begin(), sorted.end(),
+                     [](const KeyEntry& a, const KeyEntry& b) { return a.key() < b.key(); }));
   const auto by_record = [](const KeyEntry& a, const KeyEntry& b) {
-    return a.record_number < b.record_number;
+    return a.record_number() < b.record_number();
   };
   std::sort(sorted.begin(), sorted.end(), by_record);
   for (std::size_t n = 0; n < entries.size(); ++n) {
-    EXPECT_EQ(sorted[n].key, entries[n].key);
-    EXPECT_EQ(sorted[n].record_number, entries[n].record_number);
+    EXPECT_EQ(sorted[n].key(), entries[n].key());
+    EXPECT_EQ(sorted[n].record_number(), entries[n].record_number());
+  }
+}
+
+// The diminishing-increment sort exactly as defined, one entry at a time.
+void ReferenceShellSort(std::vector<KeyEntry>& entries) {
+  const auto count = static_cast<std::int32_t>(entries.size());
+  std::int32_t gap = count;
+  do {
+    gap = NextGap(gap);
+    for (std::int32_t i = gap; i < count; ++i) {
+      const KeyEntry moving = entries[static_cast<std::size_t>(i)];
+      std::int32_t j = i;
+      while (j >= gap && entries[static_cast<std::size_t>(j - gap)].key() > moving.key()) {
+        entries[static_cast<std::size_t>(j)] = entries[static_cast<std::size_t>(j - gap)];
+        j -= gap;
+      }
+      entries[static_cast<std::size_t>(j)] = moving;
+    }
+  } while (gap != 1);
+}
+
+TEST(SortKeyIndex, LeavesEqualKeysWhereTheDefinitionDoes) {
+  std::uint32_t state = 2024;
+  const auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  for (int round = 0; round < 300; ++round) {
+    const std::uint32_t count = round < 40 ? static_cast<std::uint32_t>(round) : next() % 10001;
+    // Few distinct keys make long runs of ties; many make nearly none.
+    const std::uint32_t spread = round % 3 == 0 ? 3 : round % 3 == 1 ? 200 : 1u << 24;
+    std::vector<KeyEntry> entries;
+    for (std::uint32_t n = 1; n <= count; ++n) {
+      const auto key =
+          static_cast<std::int32_t>(next() % spread) - static_cast<std::int32_t>(spread / 2);
+      entries.push_back(KeyEntry{key, static_cast<std::uint16_t>(n)});
+    }
+    std::vector<KeyEntry> expected = entries;
+    ReferenceShellSort(expected);
+    SortKeyIndex(entries);
+    for (std::size_t n = 0; n < entries.size(); ++n) {
+      ASSERT_EQ(entries[n].record_number(), expected[n].record_number())
+          << "count " << count << " spread " << spread << " at " << n;
+    }
   }
 }
 
@@ -133,7 +178,9 @@ TEST(SortGroupBySurname, OnlyTheLastWordCounts) {
 void ReferenceExchangeSort(std::vector<DupEntry>& members) {
   for (std::size_t i = 0; i + 1 < members.size(); ++i) {
     for (std::size_t j = i + 1; j < members.size(); ++j) {
-      if (Surname(members[i].name) > Surname(members[j].name)) std::swap(members[i], members[j]);
+      if (Surname(members[i].name.view()) > Surname(members[j].name.view())) {
+        std::swap(members[i], members[j]);
+      }
     }
   }
 }

@@ -124,6 +124,16 @@ TEST(Limits, UsersAfterThe10000thTakeNoPart) {
   EXPECT_EQ(phone_section, kPhoneHead + "\r\n\r\n\r\n");
 }
 
+// The shipped sample and its report, worked out independently of this code.
+TEST(Sample, TheReportIsTheExpectedOne) {
+  TempDir dir;
+  const std::string examples = std::string(TWINSIFT_SOURCE_DIR) + "/examples/";
+  const RunResult result = RunOn(dir, ReadFile(examples + "USERFILE.DAT"));
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.screen, kBanner + kProgress + kFoundSummary);
+  EXPECT_EQ(dir.Read("TWINSIFT.DUP"), ReadFile(examples + "TWINSIFT.DUP"));
+}
+
 TEST(Report, ADirectoryOfTheReportsNameIsAccessDenied) {
   TempDir dir;
   ASSERT_EQ(::mkdir((dir / "TWINSIFT.DUP").c_str(), 0755), 0);

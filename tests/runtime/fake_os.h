@@ -17,6 +17,7 @@ struct FakeOs {
   std::string written;  // what writes stored
   std::vector<std::size_t> read_sizes;
   std::vector<std::size_t> write_sizes;
+  std::vector<std::uint64_t> discard_offsets;  // where skipping to the end began
   int open_error = 0;
   int read_error = 0;  // returned by every read once set
   int write_error = 0;
@@ -30,7 +31,7 @@ struct FakeOs {
   FakeOs() {
     Current() = this;
     os::Calls& calls = os::Os();
-    calls.open_read = [](const char*, std::uint8_t, os::Handle* handle) {
+    calls.open_read = [](const char*, os::Sharing, os::Handle* handle) {
       *handle = 3;
       return Current()->open_error;
     };
@@ -46,6 +47,12 @@ struct FakeOs {
       const std::size_t count = have < size ? have : size;
       if (count > 0) std::memcpy(into, fake.file.data() + offset, count);
       return os::IoResult{count, 0};
+    };
+    calls.discard_from = [](os::Handle, std::uint64_t offset) {
+      FakeOs& fake = *Current();
+      fake.discard_offsets.push_back(offset);
+      if (fake.read_error != 0) return os::IoResult{0, fake.read_error};
+      return os::IoResult{offset < fake.file.size() ? fake.file.size() - offset : 0, 0};
     };
     calls.write = [](os::Handle handle, const unsigned char* bytes, std::size_t size) {
       // The error stop's message still reaches the real standard error.

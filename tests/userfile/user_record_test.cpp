@@ -4,13 +4,10 @@
 
 #include <string>
 
-#include "test_support.h"
 #include "user_record_writer.h"
 
 namespace twinsift {
 namespace {
-
-using testing::Bytes;
 
 TEST(DecodeUserRec, ReadsTheFourFieldsAtTheirOffsets) {
   RecordBytes record;
@@ -24,9 +21,9 @@ TEST(DecodeUserRec, ReadsTheFourFieldsAtTheirOffsets) {
   record[226] = 0x02;
   record[227] = 0x00;
   const UserRec user = DecodeUserRec(record);
-  EXPECT_EQ(Bytes(user.name), "John Smith");
-  EXPECT_EQ(Bytes(user.password), "secret");
-  EXPECT_EQ(Bytes(user.phone), "555-555-0100");
+  EXPECT_EQ(user.name, "John Smith");
+  EXPECT_EQ(user.password, "secret");
+  EXPECT_EQ(user.phone, "555-555-0100");
   EXPECT_EQ(user.birthdate, 142518);
 }
 
@@ -48,10 +45,10 @@ TEST(DecodeUserRec, OverlongLengthsTakeTheFollowingBytesUpToTheRecordEnd) {
   record[88] = 255;
   const UserRec user = DecodeUserRec(record);
   ASSERT_EQ(user.name.size(), 100u);
-  EXPECT_EQ(user.name[0], 5);
-  EXPECT_EQ(user.name[99], 104);
+  EXPECT_EQ(static_cast<unsigned char>(user.name[0]), 5);
+  EXPECT_EQ(static_cast<unsigned char>(user.name[99]), 104);
   ASSERT_EQ(user.password.size(), 258u - 74u);
-  EXPECT_EQ(user.password[user.password.size() - 1], 257 & 0xFF);
+  EXPECT_EQ(static_cast<unsigned char>(user.password.back()), 257 & 0xFF);
   ASSERT_EQ(user.phone.size(), 258u - 89u);
   record[4] = 255;
   EXPECT_EQ(DecodeUserRec(record).name.size(), 258u - 5u);

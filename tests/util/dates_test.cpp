@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <string>
 #include <tuple>
@@ -95,6 +96,26 @@ TEST(ReplacePictureLetter, MatchesEitherCaseOfAsciiLettersOnly) {
   DatePicture picture{std::string_view("mMdy\x8E")};
   ReplacePictureLetter(picture, 'm', '#');
   EXPECT_EQ(Bytes(picture), "##dy\x8E");
+}
+
+// The report's date column takes a short way to the same text as the
+// general picture: the worked dates, and then every kind of value.
+TEST(ShortDate, IsTheMmDdYyPicture) {
+  const auto shown = [](DayNumber value) {
+    const std::array<char, 8> text = ShortDate(value);
+    return std::string(text.data(), text.size());
+  };
+  EXPECT_EQ(shown(142518), "03-15-90");
+  EXPECT_EQ(shown(kNoDate), "  -  -  ");
+  EXPECT_EQ(shown(-2), "01--1-00");
+  for (DayNumber value = -40000; value <= 3100000; value += 7)
+    ASSERT_EQ(shown(value), Bytes(FormatDatePicture("mm-dd-yy", value))) << value;
+  std::uint32_t state = 7;
+  for (int n = 0; n < 200000; ++n) {
+    state = state * 1664525u + 1013904223u;
+    const auto value = static_cast<DayNumber>(state);
+    ASSERT_EQ(shown(value), Bytes(FormatDatePicture("mm-dd-yy", value))) << value;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "runtime/dos_errors.h"
+#include "runtime/error_numbers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "runtime/report_file.h"
+#include "report/report_file.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <string>
 
-#include "fake_os.h"
+#include "runtime/fake_os.h"
 
 namespace twinsift {
 namespace {

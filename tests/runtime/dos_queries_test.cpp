@@ -1,4 +1,4 @@
-#include "util/dos_queries.h"
+#include "runtime/dos_queries.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +20,9 @@ TEST(DosVersionNumber, IsThreeOrLater) {
 }
 
 TEST(IsPlainFile, DirectoriesVolumeLabelsAndFailedQueriesAreNotFiles) {
-  EXPECT_FALSE(IsPlainFile(std::nullopt));
-  EXPECT_FALSE(IsPlainFile(os::kAttrDirectory));
-  EXPECT_FALSE(IsPlainFile(os::kAttrVolumeLabel));
-  EXPECT_FALSE(IsPlainFile(os::kAttrDirectory | os::kAttrReadOnly));
-  EXPECT_TRUE(IsPlainFile(0x00));
-  EXPECT_TRUE(IsPlainFile(0x01 | 0x02 | 0x04 | 0x20));  // read-only, hidden, system, archive
+  EXPECT_FALSE(IsPlainFile(os::PathKind::kNone));
+  EXPECT_FALSE(IsPlainFile(os::PathKind::kDirectory));  // also a volume label
+  EXPECT_TRUE(IsPlainFile(os::PathKind::kFile));
 }
 
 class FileExistsTest : public ::testing::Test {
@@ -49,9 +46,9 @@ TEST_F(FileExistsTest, AnswersForFilesDirectoriesAndMissingNames) {
 TEST(FileExists, AnEmptyNameIsNotAskedAndALongNameIsPassedWhole) {
   static std::string asked;
   os::Calls& calls = os::Os();
-  calls.file_attributes = [](const char* name) -> std::optional<std::uint8_t> {
+  calls.path_kind = [](const char* name) {
     asked = name;
-    return os::kAttrArchive;
+    return os::PathKind::kFile;
   };
   asked = "untouched";
   EXPECT_FALSE(FileExists(""));

@@ -1,4 +1,4 @@
-#include "runtime/record_file.h"
+#include "userfile/record_file.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <string>
 
-#include "fake_os.h"
+#include "runtime/fake_os.h"
 
 namespace twinsift {
 namespace {
@@ -16,6 +16,7 @@ namespace {
 using testing::FakeOs;
 
 constexpr std::size_t kSize = 258;
+constexpr os::Sharing kShared = os::Sharing::kOthersMayWrite;
 
 // Record n is filled with the byte n % 251, so every record tells its number.
 std::string NumberedRecords(std::size_t count) {
@@ -41,7 +42,7 @@ TEST(RecordFile, ReadsInSequenceOneBufferAtATime) {
   RecordFile file(kSize);
   std::span<const unsigned char> record;
   std::size_t count = 0;
-  file.Open("f", 0x40);
+  file.Open("f", kShared);
   while (!file.AtEnd()) {
     record = file.ReadNext();
     EXPECT_TRUE(Holds(record, count)) << count;
@@ -53,22 +54,24 @@ TEST(RecordFile, ReadsInSequenceOneBufferAtATime) {
   EXPECT_EQ(fake.read_sizes, std::vector<std::size_t>(5, kPerBuffer * kSize));
 }
 
-TEST(RecordFile, SkippingToTheEndReadsWholeBuffersAndFindsAPartialRecord) {
+TEST(RecordFile, SkippingToTheEndPassesTheRestUnreadAndFindsAPartialRecord) {
   FakeOs fake;
   fake.file = NumberedRecords(2 * kPerBuffer + 7);
   RecordFile file(kSize);
   std::span<const unsigned char> record;
-  file.Open("f", 0x40);
+  file.Open("f", kShared);
   record = file.ReadNext();
   file.SkipToEnd();
-  // Three fills, the last one short, and the read that finds the end.
-  EXPECT_EQ(fake.read_sizes.size(), 4u);
+  // One fill for the first record; the rest after that buffer is skipped
+  // without being read into the program.
+  EXPECT_EQ(fake.read_sizes.size(), 1u);
+  EXPECT_EQ(fake.discard_offsets, std::vector<std::uint64_t>{kPerBuffer * kSize});
   EXPECT_TRUE(file.AtEnd());
   file.Close();
   EXPECT_EXIT(
       {
         fake.file += "partial";
-        file.Open("f", 0x40);
+        file.Open("f", kShared);
         file.SkipToEnd();
       },
       ::testing::ExitedWithCode(100), "^Runtime error 100 at 0003:0003\\.\n$");
@@ -77,7 +80,7 @@ TEST(RecordFile, SkippingToTheEndReadsWholeBuffersAndFindsAPartialRecord) {
 TEST(RecordFile, AnEmptyFileIsAtItsEndAtOnce) {
   FakeOs fake;
   RecordFile file(kSize);
-  file.Open("f", 0x40);
+  file.Open("f", kShared);
   EXPECT_TRUE(file.AtEnd());
   file.Close();
 }
@@ -87,7 +90,7 @@ TEST(RecordFile, ASeekElsewhereReadsJustThatRecord) {
   fake.file = NumberedRecords(600);
   RecordFile file(kSize);
   std::span<const unsigned char> record;
-  file.Open("f", 0x40);
+  file.Open("f", kShared);
   for (std::uint32_t n : {300u, 5u, 302u}) {
     file.Seek(n);
     record = file.ReadAfterSeek();
@@ -97,23 +100,23 @@ TEST(RecordFile, ASeekElsewhereReadsJustThatRecord) {
   file.Close();
 }
 
-TEST(RecordFile, RecordsReadAheadInClustersCostNoFurtherReads) {
+TEST(RecordFile, ReadingAheadFillsTheBufferFromARecordOn) {
   FakeOs fake;
   fake.file = NumberedRecords(600);
   RecordFile file(kSize);
   std::span<const unsigned char> record;
-  file.Open("f", 0x40);
-  // 300..340 lie close together; 500 is more than the gap away.
-  const std::vector<std::uint32_t> wanted = {300, 301, 320, 340, 500};
-  file.ReadAhead(wanted);
-  EXPECT_EQ(fake.read_sizes, (std::vector<std::size_t>{41 * kSize, kSize}));
-  for (std::uint32_t n : {340u, 300u, 500u, 320u, 301u}) {
+  file.Open("f", kShared);
+  const std::span<const unsigned char> ahead = file.ReadAheadFrom(300);
+  ASSERT_EQ(ahead.size(), 300 * kSize);
+  EXPECT_TRUE(Holds(ahead.first(kSize), 300));
+  EXPECT_TRUE(Holds(ahead.last(kSize), 599));
+  // Records in the buffer cost no further read; one elsewhere is read by itself.
+  for (std::uint32_t n : {340u, 599u, 300u}) {
     file.Seek(n);
     record = file.ReadAfterSeek();
     EXPECT_TRUE(Holds(record, n)) << n;
   }
-  EXPECT_EQ(fake.read_sizes.size(), 2u);
-  // A record not asked for ahead is read by itself.
+  EXPECT_EQ(fake.read_sizes.size(), 1u);
   file.Seek(100);
   record = file.ReadAfterSeek();
   EXPECT_TRUE(Holds(record, 100));
@@ -123,23 +126,32 @@ TEST(RecordFile, RecordsReadAheadInClustersCostNoFurtherReads) {
 
 TEST(RecordFileDeathTest, ARecordThatCouldNotBeReadAheadFailsWhenItIsRead) {
   FakeOs fake;
-  fake.file = NumberedRecords(5);
+  fake.file = NumberedRecords(5) + "partial";
   RecordFile file(kSize);
   std::span<const unsigned char> record;
-  file.Open("f", 0x40);
-  const std::vector<std::uint32_t> wanted = {1, 4, 9};
-  file.ReadAhead(wanted);
-  for (std::uint32_t n : {4u, 1u}) {
-    file.Seek(n);
-    record = file.ReadAfterSeek();
-    EXPECT_TRUE(Holds(record, n)) << n;
-  }
+  file.Open("f", kShared);
+  // Whole records only, and nothing past the end; no stop either way.
+  EXPECT_EQ(file.ReadAheadFrom(1).size(), 4 * kSize);
+  EXPECT_TRUE(file.ReadAheadFrom(5).empty());
+  fake.read_error = EIO;
+  EXPECT_TRUE(file.ReadAheadFrom(2).empty());
+  fake.read_error = 0;
+  file.Seek(4);
+  record = file.ReadAfterSeek();
+  EXPECT_TRUE(Holds(record, 4));
   EXPECT_EXIT(
       {
-        file.Seek(9);
+        file.Seek(5);
         record = file.ReadAfterSeek();
       },
       ::testing::ExitedWithCode(100), "^Runtime error 100 at 0003:0004\\.\n$");
+  fake.read_error = EIO;
+  EXPECT_EXIT(
+      {
+        file.Seek(1);
+        record = file.ReadAfterSeek();
+      },
+      ::testing::ExitedWithCode(161), "^Runtime error 161 at 0003:0004\\.\n$");
 }
 
 TEST(RecordFile, ReopeningNeverServesBytesOfTheEarlierOpen) {
@@ -147,11 +159,11 @@ TEST(RecordFile, ReopeningNeverServesBytesOfTheEarlierOpen) {
   fake.file = NumberedRecords(3);
   RecordFile file(kSize);
   std::span<const unsigned char> record;
-  file.Open("f", 0x40);
+  file.Open("f", kShared);
   record = file.ReadNext();
   file.Close();
   fake.file = NumberedRecords(3).replace(0, kSize, kSize, '\x7F');
-  file.Open("f", 0x40);
+  file.Open("f", kShared);
   record = file.ReadNext();
   EXPECT_EQ(record[0], 0x7F);
   file.Close();
@@ -161,7 +173,7 @@ TEST(RecordFile, ReopeningNeverServesBytesOfTheEarlierOpen) {
 void ReadAll(RecordFile& file) {
   std::span<const unsigned char> record;
   std::size_t n = 0;
-  file.Open("f", 0x40);
+  file.Open("f", kShared);
   while (!file.AtEnd()) {
     record = file.ReadNext();
     if (!Holds(record, n++)) _exit(77);
@@ -187,7 +199,7 @@ TEST(RecordFileDeathTest, AMemberBeyondTheEndIsAShortRead) {
         fake.file = NumberedRecords(3);
         RecordFile file(kSize);
         std::span<const unsigned char> record;
-        file.Open("f", 0x40);
+        file.Open("f", kShared);
         file.Seek(3);
         record = file.ReadAfterSeek();
       },

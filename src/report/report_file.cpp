@@ -1,15 +1,13 @@
-#include "runtime/report_file.h"
+#include "report/report_file.h"
 
 #include <algorithm>
-
-#include "runtime/dos_errors.h"
 
 namespace twinsift {
 
 void ReportFile::Create(const char* name) {
   used_ = 0;
   const int error = os::Os().create(name, &handle_);
-  if (error != 0) RunError(DosErrorNumber(error, IoDirection::kWrite), IoSite::kReportCreate);
+  if (error != 0) StopOnOsError(error, IoSite::kReportCreate);
 }
 
 // The buffer is written out the moment it is full, so a stop at any later
@@ -33,13 +31,13 @@ void ReportFile::Close() {
   WriteOutBuffer(IoSite::kReportClose);
   const int error = os::Os().close(handle_);
   handle_ = -1;
-  if (error != 0) RunError(DosErrorNumber(error, IoDirection::kWrite), IoSite::kReportClose);
+  if (error != 0) StopOnOsError(error, IoSite::kReportClose);
 }
 
 void ReportFile::WriteOutBuffer(IoSite site) {
   if (used_ == 0) return;
   const os::IoResult result = os::Os().write(handle_, buffer_.data(), used_);
-  if (result.error != 0) RunError(DosErrorNumber(result.error, IoDirection::kWrite), site);
+  if (result.error != 0) StopOnOsError(result.error, site);
   used_ = 0;
 }
 

@@ -1,6 +1,6 @@
 // The whole run in-process, with faults injected at the operating-system
 // seam at moments an end-to-end run cannot reach on purpose.
-#include "app/driver.h"
+#include "app/scan.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +11,17 @@
 #include <cstdlib>
 #include <string>
 
+#include "runtime/dos_queries.h"
 #include "runtime/os.h"
 #include "temp_dir.h"
 #include "user_record_writer.h"
-#include "util/dos_queries.h"
 
 namespace twinsift {
 namespace {
 
-ProgramState state;
+UserFile user_file;
+ReportFile report;
+ScanStorage storage;
 
 class DriverTest : public ::testing::Test {
  protected:
@@ -36,9 +38,8 @@ class DriverTest : public ::testing::Test {
       if (handle == os::kStdOut) return os::IoResult{size, 0};
       return os::SystemCalls().write(handle, bytes, size);
     };
-    StartUp(state);
-    if (!FileExists(state.user_file_name.view())) std::_Exit(91);
-    RunChecks(state);
+    if (!FileExists("USERFILE.DAT")) std::_Exit(91);
+    RunChecks("TWINSIFT.DUP", {"USERFILE.DAT", user_file, report}, storage);
     std::_Exit(0);
   }
 
@@ -70,10 +71,10 @@ TEST_F(DriverTest, AUserFileDeletedAfterTheExistenceTestIsNotFound) {
   WriteUserFile(PairedPhones());
   EXPECT_EXIT(
       {
-        os::Os().file_attributes = [](const char* name) {
-          const auto attributes = os::SystemCalls().file_attributes(name);
+        os::Os().path_kind = [](const char* name) {
+          const os::PathKind kind = os::SystemCalls().path_kind(name);
           ::unlink(name);
-          return attributes;
+          return kind;
         };
         RunInChild();
       },
@@ -86,10 +87,10 @@ TEST_F(DriverTest, AFileShortenedBetweenThePassesFailsAtTheMissingMember) {
   EXPECT_EXIT(
       {
         // The second open is the phone check's listing half.
-        os::Os().open_read = [](const char* name, std::uint8_t mode, os::Handle* handle) {
+        os::Os().open_read = [](const char* name, os::Sharing sharing, os::Handle* handle) {
           static int opens = 0;
           if (++opens == 2 && ::truncate(name, 120 * kUserRecordSize) != 0) std::_Exit(92);
-          return os::SystemCalls().open_read(name, mode, handle);
+          return os::SystemCalls().open_read(name, sharing, handle);
         };
         RunInChild();
       },

@@ -1,4 +1,4 @@
-#include "app/report_line.h"
+#include "report/report_format.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +26,14 @@ TEST(ShortName, FitsTheNameIntoTwentyFourCharacters) {
       {"", std::string(24, ' ')},
   };
   for (const auto& [name, shown] : cases)
-    EXPECT_EQ(Bytes(ShortName(S(name), 24)), shown) << name;
+    EXPECT_EQ(Bytes(ShortName(name, 24)), shown) << name;
 }
 
 TEST(ShortName, OtherWidthsNeverGiveMoreThanTwentyFour) {
-  EXPECT_EQ(Bytes(ShortName(S("Ann Lee"), 5)), "A. Le");
-  EXPECT_EQ(Bytes(ShortName(S("Ann Lee"), 0)), "");
-  EXPECT_EQ(Bytes(ShortName(S("Ann Lee"), -3)), "");
-  EXPECT_EQ(Bytes(ShortName(S("Ann Lee"), 200)), "Ann Lee" + std::string(17, ' '));
+  EXPECT_EQ(Bytes(ShortName("Ann Lee", 5)), "A. Le");
+  EXPECT_EQ(Bytes(ShortName("Ann Lee", 0)), "");
+  EXPECT_EQ(Bytes(ShortName("Ann Lee", -3)), "");
+  EXPECT_EQ(Bytes(ShortName("Ann Lee", 200)), "Ann Lee" + std::string(17, ' '));
 }
 
 DupEntry Entry(std::uint16_t record, std::string name, std::string phone, DayNumber birthdate,

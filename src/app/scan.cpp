@@ -1,0 +1,160 @@
+#include "app/scan.h"
+
+#include <algorithm>
+#include <span>
+
+#include "app/sorting.h"
+#include "runtime/console.h"
+
+namespace twinsift {
+namespace {
+
+void ShowProgress(const Check& check) {
+  ScreenWriteLine();
+  if (!check.progress.empty()) ScreenWriteLine(check.progress);
+}
+
+// Record 0 is skipped; users after the 10000th are read to the end of the
+// file but not entered.
+void CollectKeys(const Check& check, const ScanFiles& files, KeyIndex& index) {
+  UserFile& file = files.user_file;
+  index.count = 0;
+  file.Open(files.user_file_name);
+  if (!file.AtEnd()) file.SkipNext();
+  while (index.count < kKeyIndexCapacity && !file.AtEnd()) {
+    const RecordView record = file.ReadNext();
+    ++index.count;
+    index.entries[index.count - 1] = KeyEntry{check.key(DecodeUserRec(record)), index.count};
+  }
+  file.SkipToEnd();
+  file.Close();
+}
+
+// Only the listed lengths of the texts are kept.
+DupEntry ListedMember(RecordView record, std::uint16_t record_number) {
+  const UserRec user = DecodeUserRec(record);
+  return {PString<kListedNameLength>{user.name}, PString<kListedPhoneLength>{user.phone},
+          PString<kListedPasswordLength>{user.password}, record_number, user.birthdate};
+}
+
+// Positions start..end-1 of the sorted index.
+struct Run {
+  std::size_t start;
+  std::size_t end;
+};
+
+// The next group at or after entries[from], advancing `from` past it: a run
+// of two or more equal keys, or an empty run when none is left. A run longer
+// than a group's capacity comes as consecutive groups of at most that many,
+// in index order, so that no member is ever dropped; a group that continues
+// such a run may have a single member.
+Run NextGroup(std::span<const KeyEntry> entries, std::size_t& from) {
+  while (from < entries.size()) {
+    const std::size_t start = from;
+    std::size_t end = start + 1;
+    while (end < entries.size() && entries[end].key() == entries[start].key())
+      ++end;
+    const bool continues_run = start > 0 && entries[start - 1].key() == entries[start].key();
+    from = end;
+    if (end - start >= 2 || continues_run) {
+      from = std::min(end, start + kDupGroupCapacity);
+      return {start, from};
+    }
+  }
+  return {from, from};
+}
+
+// Notes where every group member stands in the index, and that none is read.
+void PlanMembers(std::span<const KeyEntry> entries, ScanStorage& storage) {
+  std::size_t from = 0;
+  for (Run group = NextGroup(entries, from); group.start < group.end;
+       group = NextGroup(entries, from)) {
+    for (std::size_t n = group.start; n < group.end; ++n) {
+      storage.member_position[entries[n].record_number()] = static_cast<std::uint16_t>(n + 1);
+      storage.members[n].record_number = 0;
+    }
+  }
+}
+
+std::uint32_t NextMemberRecord(const ScanStorage& storage, std::uint32_t from) {
+  while (from < storage.member_position.size() && storage.member_position[from] == 0)
+    ++from;
+  return from;
+}
+
+// Reads the members in record order, a buffer of neighbouring records at a
+// time, into their places in the index order. Best effort: a member that
+// could not be read here is read when its group is listed.
+void ReadMembersAhead(UserFile& file, ScanStorage& storage) {
+  std::uint32_t number = NextMemberRecord(storage, 1);
+  while (number < storage.member_position.size()) {
+    const std::span<const unsigned char> records = file.ReadAheadFrom(number);
+    if (records.empty()) return;
+    const std::uint32_t end = number + static_cast<std::uint32_t>(records.size() / kUserRecordSize);
+    for (std::uint32_t at = number; at < end && at < storage.member_position.size(); ++at) {
+      const std::uint16_t position = storage.member_position[at];
+      if (position == 0) continue;
+      const RecordView record{records.data() + (at - number) * kUserRecordSize, kUserRecordSize};
+      storage.members[position - 1] = ListedMember(record, static_cast<std::uint16_t>(at));
+    }
+    number = NextMemberRecord(storage, end);
+  }
+}
+
+// Lists one group: reads the members not read ahead, orders a group of
+// three or more, and writes a line per member and the group's end.
+void ListGroup(const Check& check, std::span<const KeyEntry> entries, Run group,
+               const ScanFiles& files, ScanStorage& storage) {
+  const std::span<DupEntry> members{storage.members.data() + group.start, group.end - group.start};
+  for (std::size_t n = group.start; n < group.end; ++n) {
+    const std::uint16_t number = entries[n].record_number();
+    if (storage.members[n].record_number == 0) {
+      storage.members[n] = ListedMember(files.user_file.ReadRecord(number), number);
+    }
+  }
+  if (members.size() >= 3) check.order_group(members);
+  for (const DupEntry& member : members)
+    WriteDupLine(member, files.report);
+  WriteGroupEnd(files.report);
+}
+
+bool ListGroups(const Check& check, const ScanFiles& files, ScanStorage& storage) {
+  const std::span<const KeyEntry> entries{storage.index.entries.data(), storage.index.count};
+  files.user_file.Open(files.user_file_name);
+  PlanMembers(entries, storage);
+  ReadMembersAhead(files.user_file, storage);
+  bool found = false;
+  std::size_t from = 0;
+  for (Run group = NextGroup(entries, from); group.start < group.end;
+       group = NextGroup(entries, from)) {
+    ListGroup(check, entries, group, files, storage);
+    found = true;
+  }
+  for (const KeyEntry& entry : entries)
+    storage.member_position[entry.record_number()] = 0;
+  files.user_file.Close();
+  return found;
+}
+
+}  // namespace
+
+bool FindDuplicates(const Check& check, const ScanFiles& files, ScanStorage& storage) {
+  ShowProgress(check);
+  WriteSectionHead(check.heading, files.report);
+  CollectKeys(check, files, storage.index);
+  SortKeyIndex({storage.index.entries.data(), storage.index.count});
+  return ListGroups(check, files, storage);
+}
+
+bool RunChecks(const char* report_file_name, const ScanFiles& files, ScanStorage& storage) {
+  files.report.Create(report_file_name);
+  WriteTitle(files.report);
+  bool found = false;
+  for (const Check& check : kChecks) {
+    if (FindDuplicates(check, files, storage)) found = true;
+  }
+  files.report.Close();
+  return found;
+}
+
+}  // namespace twinsift

@@ -1,0 +1,45 @@
+// One check over the user data file, and the run of all five.
+//
+// A check reads every user in sequence and keeps only its match key and
+// record number; after the sort it reads again just the members of runs of
+// equal keys, and lists each run as a group under the check's heading.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "app/checks.h"
+#include "app/key_index.h"
+#include "report/report_file.h"
+#include "report/report_format.h"
+#include "userfile/user_file.h"
+
+namespace twinsift {
+
+// The checks' working storage, reused by every check. It is large: main
+// keeps it in static storage for the whole run.
+struct ScanStorage {
+  KeyIndex index;
+  // The members of the groups of the sorted index, each at its position
+  // there; a record number of 0 marks a member not read yet.
+  std::array<DupEntry, kKeyIndexCapacity> members;
+  // Per record number: 1 + its position in the sorted index when it is a
+  // member of a group, else 0.
+  std::array<std::uint16_t, kKeyIndexCapacity + 1> member_position;
+};
+
+struct ScanFiles {
+  const char* user_file_name;
+  UserFile& user_file;
+  ReportFile& report;
+};
+
+// One check: its progress line and its report section. True when it listed
+// a group. Expects the report open.
+bool FindDuplicates(const Check& check, const ScanFiles& files, ScanStorage& storage);
+
+// Creates the report with its title line, runs every check in the table's
+// order and closes the report. True when any check listed a group.
+bool RunChecks(const char* report_file_name, const ScanFiles& files, ScanStorage& storage);
+
+}  // namespace twinsift

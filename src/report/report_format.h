@@ -1,0 +1,66 @@
+// The report, TWINSIFT.DUP: everything about how it reads.
+//
+//   Possible duplicate users found by Twinsift.
+//   then per check: three empty lines, the check's heading (the surname
+//   check has none), one empty line, and its groups: one line per member,
+//   then one empty line.
+//
+// A member's line:
+//
+//   cols  content
+//   1-5   record number, right-aligned
+//   6     blank
+//   7-30  ShortName of the name, 24 characters
+//   31    blank
+//   ...   the phone as stored (0 to 12 characters, so later columns shift)
+//         two blanks, the birthdate as mm-dd-yy, two blanks
+//         one '*' per password character, padded with blanks to 12
+//
+// e.g. "  123 John Smith               555-555-0100  03-15-90  ******      "
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "report/report_file.h"
+#include "util/dates.h"
+#include "util/pstring.h"
+
+namespace twinsift {
+
+inline constexpr std::size_t kRecordNumberWidth = 5;
+inline constexpr std::int16_t kNameColumnWidth = 24;
+inline constexpr std::uint8_t kPasswordColumnWidth = 12;
+
+// How much of each text a member keeps for its line.
+inline constexpr std::size_t kListedNameLength = 37;
+inline constexpr std::size_t kListedPhoneLength = 12;
+inline constexpr std::size_t kListedPasswordLength = 14;
+
+// One listed member, its texts cut to the lengths above.
+struct DupEntry {
+  PString<kListedNameLength> name;
+  PString<kListedPhoneLength> phone;
+  PString<kListedPasswordLength> password;
+  std::uint16_t record_number;
+  DayNumber birthdate;
+};
+
+using ReportLine = PString<80>;
+
+void WriteTitle(ReportFile& report);
+// An empty heading leaves out the heading line, not the empty lines.
+void WriteSectionHead(std::string_view heading, ReportFile& report);
+void WriteDupLine(const DupEntry& entry, ReportFile& report);
+void WriteGroupEnd(ReportFile& report);
+
+// The trimmed name in `width` (at most 24) characters: padded with blanks,
+// or, when longer, with its first word cut to an initial and a dot and the
+// result cut to the width.
+PString<24> ShortName(std::string_view name, std::int16_t width);
+
+// The member's line without its line end.
+ReportLine FormatDupLine(const DupEntry& entry);
+
+}  // namespace twinsift

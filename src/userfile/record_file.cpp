@@ -1,0 +1,96 @@
+#include "userfile/record_file.h"
+
+#include "runtime/error_numbers.h"
+
+namespace twinsift {
+
+RecordFile::RecordFile(std::size_t record_size)
+    : record_size_(record_size), buffer_capacity_(kRecordBufferSize / record_size * record_size) {}
+
+void RecordFile::Open(const char* name, os::Sharing sharing) {
+  position_ = 0;
+  buffer_start_ = 0;
+  buffer_length_ = 0;
+  const int error = os::Os().open_read(name, sharing, &handle_);
+  if (error != 0) StopOnOsError(error, IoSite::kUserFileOpen);
+}
+
+bool RecordFile::AtEnd() {
+  if (BufferedAhead() == 0) Fill(buffer_capacity_, IoSite::kUserFileEndTest);
+  return BufferedAhead() == 0;
+}
+
+std::span<const unsigned char> RecordFile::ReadNext() {
+  return Read(buffer_capacity_, IoSite::kUserFileRead);
+}
+
+void RecordFile::SkipNext() {
+  Buffer(buffer_capacity_, IoSite::kUserFileRead);
+  position_ += record_size_;
+}
+
+// What is buffered is passed over; the rest goes by without being copied.
+void RecordFile::SkipToEnd() {
+  const std::uint64_t buffered_end = buffer_start_ + buffer_length_;
+  const std::uint64_t from = BufferedAhead() > 0 ? buffered_end : position_;
+  const os::IoResult rest = os::Os().discard_from(handle_, from);
+  if (rest.error != 0) StopOnOsError(rest.error, IoSite::kUserFileRead);
+  const std::uint64_t left = from - position_ + rest.bytes;
+  if (left % record_size_ != 0) RunError(kErrShortRead, IoSite::kUserFileRead);
+  position_ += left;
+  buffer_start_ = position_;
+  buffer_length_ = 0;
+}
+
+std::span<const unsigned char> RecordFile::ReadAheadFrom(std::uint32_t record_number) {
+  Seek(record_number);
+  if (BufferedAhead() < record_size_ && TryFill(buffer_capacity_) != 0) return {};
+  const std::size_t whole = BufferedAhead() / record_size_ * record_size_;
+  return {buffer_.data() + (position_ - buffer_start_), whole};
+}
+
+void RecordFile::Seek(std::uint32_t record_number) {
+  position_ = record_number * static_cast<std::uint32_t>(record_size_);
+}
+
+std::span<const unsigned char> RecordFile::ReadAfterSeek() {
+  return Read(record_size_, IoSite::kUserFileReadMember);
+}
+
+void RecordFile::Close() {
+  const int error = os::Os().close(handle_);
+  handle_ = -1;
+  if (error != 0) StopOnOsError(error, IoSite::kUserFileClose);
+}
+
+void RecordFile::Buffer(std::size_t fill_size, IoSite site) {
+  if (BufferedAhead() < record_size_) Fill(fill_size, site);
+  if (BufferedAhead() < record_size_) RunError(kErrShortRead, site);
+}
+
+std::span<const unsigned char> RecordFile::Read(std::size_t fill_size, IoSite site) {
+  Buffer(fill_size, site);
+  const unsigned char* record = buffer_.data() + (position_ - buffer_start_);
+  position_ += record_size_;
+  return {record, record_size_};
+}
+
+std::size_t RecordFile::BufferedAhead() const {
+  const std::uint64_t end = buffer_start_ + buffer_length_;
+  if (position_ < buffer_start_ || position_ >= end) return 0;
+  return static_cast<std::size_t>(end - position_);
+}
+
+int RecordFile::TryFill(std::size_t size) {
+  buffer_start_ = position_;
+  buffer_length_ = 0;
+  const os::IoResult result = os::Os().read_at(handle_, position_, buffer_.data(), size);
+  if (result.error == 0) buffer_length_ = result.bytes;
+  return result.error;
+}
+
+void RecordFile::Fill(std::size_t size, IoSite site) {
+  if (const int error = TryFill(size); error != 0) StopOnOsError(error, site);
+}
+
+}  // namespace twinsift

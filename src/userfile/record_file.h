@@ -1,0 +1,73 @@
+// A file of fixed-size records, opened for reading only.
+//
+// Reads go through one 256 KiB buffer. Reading in sequence fills the whole
+// buffer at a time, so a pass over the file costs one system call per
+// buffer, not per record; skipping to the end reads the rest of the file
+// without copying it out at all. A read after a seek reads just the record
+// asked for, unless the buffer already holds it.
+//
+// ReadAheadFrom lets a caller that will soon seek to many records fill the
+// buffer with the records from one of them on. It is best effort: it never
+// stops the program, and a record it could not read is read when it is
+// asked for, with any failure reported then, at that read. Opening starts
+// afresh: nothing read during an earlier open is served.
+//
+// Every failure stops the program: the platform's error for a refused open
+// or read, and error 100 for a file that ends inside a record.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "runtime/os.h"
+#include "runtime/run_error.h"
+
+namespace twinsift {
+
+inline constexpr std::size_t kRecordBufferSize = 256 * 1024;
+
+class RecordFile {
+ public:
+  explicit RecordFile(std::size_t record_size);
+
+  void Open(const char* name, os::Sharing sharing);
+  // True when no byte of the file is left at the current position.
+  bool AtEnd();
+  // The next record's bytes, valid until the next read or seek.
+  std::span<const unsigned char> ReadNext();
+  // Reads the next record like ReadNext, for a caller that has no use for
+  // its bytes.
+  void SkipNext();
+  // Reads every record left: a file that ends inside a record is a short
+  // read.
+  void SkipToEnd();
+  // The whole records from `record_number` on that one fill of the buffer
+  // could read, or none; valid until the next read or seek.
+  std::span<const unsigned char> ReadAheadFrom(std::uint32_t record_number);
+  // Seek(k) positions at byte k * record size, computed in 32 bits.
+  void Seek(std::uint32_t record_number);
+  std::span<const unsigned char> ReadAfterSeek();
+  void Close();
+
+ private:
+  std::span<const unsigned char> Read(std::size_t fill_size, IoSite site);
+  // Makes sure a whole record is buffered at the current position.
+  void Buffer(std::size_t fill_size, IoSite site);
+  // Bytes of the buffer from the current position on.
+  std::size_t BufferedAhead() const;
+  // Fills the buffer from the current position; the platform's error, or 0.
+  int TryFill(std::size_t size);
+  void Fill(std::size_t size, IoSite site);
+
+  std::size_t record_size_;
+  std::size_t buffer_capacity_;  // a whole number of records
+  os::Handle handle_ = -1;
+  std::uint64_t position_ = 0;
+  std::uint64_t buffer_start_ = 0;
+  std::size_t buffer_length_ = 0;
+  std::array<unsigned char, kRecordBufferSize> buffer_;
+};
+
+}  // namespace twinsift

@@ -31,19 +31,6 @@ std::int32_t PhoneKey(std::string_view phone) {
   return value;
 }
 
-std::int32_t SoundexKey(const SoundexString& code) {
-  if (code.empty()) return 0;
-  std::int32_t number = 0;
-  for (std::size_t i = 1; i < code.size(); ++i) {
-    if (!IsDigit(code[i])) {
-      number = 0;
-      break;
-    }
-    number = number * 10 + (code[i] - '0');
-  }
-  return WrapAdd(WrapMul(code[0], 1000), number);
-}
-
 std::string_view LastWord(std::string_view name) {
   const std::string_view trimmed = TrimBlanksView(name);
   std::size_t start = 0;

@@ -6,6 +6,7 @@
 
 #include "util/pstring.h"
 #include "util/soundex.h"
+#include "util/wrap32.h"
 
 namespace twinsift {
 
@@ -17,7 +18,15 @@ std::int32_t PhoneKey(std::string_view phone);
 
 // First character's code * 1000 + the number that characters 2 to 4 form,
 // or + 0 where they are not all digits.
-std::int32_t SoundexKey(const SoundexString& code);
+constexpr std::int32_t SoundexKey(const SoundexString& code) {
+  if (code.empty()) return 0;
+  std::int32_t number = 0;
+  for (std::size_t i = 1; i < code.size(); ++i) {
+    if (code[i] < '0' || code[i] > '9') return WrapMul(code[0], 1000);
+    number = number * 10 + (code[i] - '0');
+  }
+  return WrapAdd(WrapMul(code[0], 1000), number);
+}
 
 // The last blank-separated word of the trimmed name, trimmed, as it stands.
 // Only the space separates words; the first character is never taken as a

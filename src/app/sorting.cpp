@@ -2,19 +2,23 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <numeric>
 #include <utility>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include "app/match_keys.h"
 #include "util/text.h"
 
 namespace twinsift {
 namespace {
+
+// `if_true` where `condition` holds, else `if_false`, without a branch: in
+// the sorts below whether an entry moves is as good as random, and a
+// mispredicted branch costs more than the arithmetic.
+template <typename Unsigned>
+constexpr Unsigned Select(bool condition, Unsigned if_true, Unsigned if_false) {
+  const Unsigned mask = Unsigned{0} - static_cast<Unsigned>(condition);
+  return static_cast<Unsigned>(if_false ^ ((if_true ^ if_false) & mask));
+}
 
 // A member's comparison key: its upper-cased password or its surname, both
 // no longer than the member's own 37-character name, packed big-endian into
@@ -89,25 +93,25 @@ void ApplyOrder(std::span<DupEntry> members, std::span<std::uint16_t> order) {
   }
 }
 
-// The first position from `from` on whose rank is below `rank`, or `count`.
-// Exchanges are rare next to comparisons, so where the processor has them,
-// eight ranks are compared at a time; ranks are below 750 and compare alike
-// as signed 16-bit numbers.
-std::size_t FindSmaller(const std::array<std::uint16_t, kDupGroupCapacity>& ranks, std::size_t from,
-                        std::size_t count, std::uint16_t rank) {
-#ifdef __SSE2__
-  constexpr std::size_t kLanes = 8;
-  const __m128i limit = _mm_set1_epi16(static_cast<short>(rank));
-  for (; from + kLanes <= count; from += kLanes) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ranks.data() + from));
-    const auto below = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi16(block, limit)));
-    // Two mask bits per rank.
-    if (below != 0) return from + static_cast<std::size_t>(std::countr_zero(below)) / 2;
+// One step of the exchange sort: the member at position i is compared with
+// every later one and exchanged with each that is smaller than the member
+// it holds by then. About as many comparisons exchange as do not, so the
+// exchange is done without a branch.
+void ExchangeIntoPlace(std::size_t i, std::span<std::uint16_t> ranks,
+                       std::span<std::uint16_t> order) {
+  std::uint32_t held_rank = ranks[i];
+  std::uint32_t held_from = order[i];
+  for (std::size_t j = i + 1; j < ranks.size(); ++j) {
+    const std::uint32_t rank = ranks[j];
+    const std::uint32_t from = order[j];
+    const bool smaller = rank < held_rank;
+    ranks[j] = static_cast<std::uint16_t>(Select(smaller, held_rank, rank));
+    order[j] = static_cast<std::uint16_t>(Select(smaller, held_from, from));
+    held_rank = Select(smaller, rank, held_rank);
+    held_from = Select(smaller, from, held_from);
   }
-#endif
-  while (from < count && ranks[from] >= rank)
-    ++from;
-  return from;
+  ranks[i] = static_cast<std::uint16_t>(held_rank);
+  order[i] = static_cast<std::uint16_t>(held_from);
 }
 
 // The exchange sort runs on the members' ranks and positions only; the
@@ -124,28 +128,9 @@ void ExchangeSort(std::span<DupEntry> members, KeyOf key_of) {
   if (std::is_sorted(ranks.begin(), ranks.begin() + static_cast<std::ptrdiff_t>(count))) return;
   std::array<std::uint16_t, kDupGroupCapacity> order;
   std::iota(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count), std::uint16_t{0});
-  for (std::size_t i = 0; i + 1 < count; ++i) {
-    // The member now at position i, held here while it is exchanged.
-    std::uint16_t rank = ranks[i];
-    std::uint16_t from = order[i];
-    for (std::size_t j = i + 1; j < count; ++j) {
-      j = FindSmaller(ranks, j, count, rank);
-      if (j == count) break;
-      std::swap(rank, ranks[j]);
-      std::swap(from, order[j]);
-    }
-    ranks[i] = rank;
-    order[i] = from;
-  }
+  for (std::size_t i = 0; i + 1 < count; ++i)
+    ExchangeIntoPlace(i, {ranks.data(), count}, {order.data(), count});
   ApplyOrder(members.first(count), {order.data(), count});
-}
-
-// `if_true` where `condition` holds, else `if_false`, without a branch:
-// whether an entry moves is as good as random, and a mispredicted branch
-// costs more than the arithmetic.
-constexpr std::uint64_t Select(bool condition, std::uint64_t if_true, std::uint64_t if_false) {
-  const std::uint64_t mask = std::uint64_t{0} - static_cast<std::uint64_t>(condition);
-  return if_false ^ ((if_true ^ if_false) & mask);
 }
 
 void InsertEntry(std::span<KeyEntry> entries, std::size_t i, std::size_t gap) {
@@ -192,8 +177,8 @@ void InsertionPass(std::span<KeyEntry> entries, std::size_t gap) {
     // entry after that. Stored from the farthest place in, so that where a
     // missing place stands for place 0, place 0 is written last.
     for (unsigned k = kNearest; k-- > 0;) {
-      const std::uint64_t kept = Select(k == passed, moving.bits(), was[k]);
-      entries[at[k]] = KeyEntry::FromBits(Select(k < passed, was[k + 1], kept));
+      const std::uint64_t kept = Select<std::uint64_t>(k == passed, moving.bits(), was[k]);
+      entries[at[k]] = KeyEntry::FromBits(Select<std::uint64_t>(k < passed, was[k + 1], kept));
     }
   }
 }

@@ -16,16 +16,15 @@ constexpr int kEmptyLinesBeforeHeading = 3;
 constexpr std::size_t kLongestLine = 69;
 constexpr std::string_view kLineEnd = "\r\n";
 
+// Lines are built over blanks, so that only the characters of each column
+// need putting: `out` holds blanks from here to the line's end.
 char* PutRightAligned(char* out, std::uint16_t number, std::size_t width) {
-  char* end = out + width;
-  char* at = end;
+  char* at = out + width;
   do {
     *--at = static_cast<char>('0' + number % 10);
     number = static_cast<std::uint16_t>(number / 10);
   } while (number != 0);
-  while (at > out)
-    *--at = ' ';
-  return end;
+  return out + width;
 }
 
 char* PutText(char* out, std::string_view text) {
@@ -33,48 +32,41 @@ char* PutText(char* out, std::string_view text) {
   return out + text.size();
 }
 
-char* PutRepeated(char* out, std::size_t count, char c) {
-  std::memset(out, c, count);
-  return out + count;
-}
-
 // The name is abbreviated when it is longer than `width`, and `shown`
 // characters of it (the width, kept to 0..24) are put. Padding to the width
 // and then keeping the first characters come to the same as keeping at most
-// `shown` characters and padding the rest.
+// `shown` characters over the blanks.
 char* PutShortName(char* out, std::string_view name, std::int16_t width, std::size_t shown) {
   const std::string_view text = TrimBlanksView(name);
-  const std::size_t first_blank = text.find(' ');
-  std::size_t used = 0;
-  if (first_blank != std::string_view::npos && static_cast<int>(text.size()) > width) {
-    const std::string_view rest = text.substr(first_blank);
-    const char initial[2] = {text[0], '.'};
-    used = std::min<std::size_t>(2, shown);
-    std::memcpy(out, initial, used);
-    const std::size_t kept = std::min(rest.size(), shown - used);
-    std::memcpy(out + used, rest.data(), kept);
-    used += kept;
-  } else {
-    used = std::min(text.size(), shown);
-    std::memcpy(out, text.data(), used);
+  const std::size_t first_blank =
+      static_cast<int>(text.size()) > width ? text.find(' ') : std::string_view::npos;
+  if (first_blank == std::string_view::npos) {
+    PutText(out, text.substr(0, shown));
+    return out + shown;
   }
-  return PutRepeated(out + used, shown - used, ' ');
+  const char initial[2] = {text[0], '.'};
+  const std::size_t used = std::min<std::size_t>(2, shown);
+  PutText(out, {initial, used});
+  PutText(out + used, text.substr(first_blank, shown - used));
+  return out + shown;
 }
 
 char* PutDupLine(char* out, const DupEntry& entry) {
   out = PutRightAligned(out, entry.record_number, kRecordNumberWidth);
-  *out++ = ' ';
-  out = PutShortName(out, entry.name.view(), kNameColumnWidth, kNameColumnWidth);
-  *out++ = ' ';
-  out = PutText(out, entry.phone.view());
-  out = PutRepeated(out, 2, ' ');
+  out = PutShortName(out + 1, entry.name.view(), kNameColumnWidth, kNameColumnWidth);
+  out = PutText(out + 1, entry.phone.view());
   const std::array<char, 8> date = ShortDate(entry.birthdate);
-  out = PutText(out, {date.data(), date.size()});
-  out = PutRepeated(out, 2, ' ');
+  out = PutText(out + 2, {date.data(), date.size()}) + 2;
   const std::size_t stars = entry.password.size();
-  out = PutRepeated(out, stars, '*');
-  return PutRepeated(out, stars < kPasswordColumnWidth ? kPasswordColumnWidth - stars : 0, ' ');
+  std::memset(out, '*', stars);
+  return out + std::max<std::size_t>(stars, kPasswordColumnWidth);
 }
+
+// A line over blanks, with room for the line end.
+struct LineBuffer {
+  LineBuffer() { chars.fill(' '); }
+  std::array<char, kLongestLine + kLineEnd.size()> chars;
+};
 
 }  // namespace
 
@@ -90,9 +82,9 @@ void WriteSectionHead(std::string_view heading, ReportFile& report) {
 }
 
 void WriteDupLine(const DupEntry& entry, ReportFile& report) {
-  char line[kLongestLine + kLineEnd.size()];
-  char* end = PutText(PutDupLine(line, entry), kLineEnd);
-  report.Write({line, static_cast<std::size_t>(end - line)});
+  LineBuffer line;
+  const char* end = PutText(PutDupLine(line.chars.data(), entry), kLineEnd);
+  report.Write({line.chars.data(), static_cast<std::size_t>(end - line.chars.data())});
 }
 
 void WriteGroupEnd(ReportFile& report) {
@@ -100,16 +92,17 @@ void WriteGroupEnd(ReportFile& report) {
 }
 
 PString<24> ShortName(std::string_view name, std::int16_t width) {
-  char shown[24];
+  LineBuffer shown;
   const auto kept = static_cast<std::size_t>(std::clamp<std::int16_t>(width, 0, 24));
-  PutShortName(shown, name, width, kept);
-  return PString<24>{std::string_view(shown, kept)};
+  PutShortName(shown.chars.data(), name, width, kept);
+  return PString<24>{std::string_view(shown.chars.data(), kept)};
 }
 
 ReportLine FormatDupLine(const DupEntry& entry) {
-  char line[kLongestLine];
-  const char* end = PutDupLine(line, entry);
-  return ReportLine{std::string_view(line, static_cast<std::size_t>(end - line))};
+  LineBuffer line;
+  const char* end = PutDupLine(line.chars.data(), entry);
+  return ReportLine{
+      std::string_view(line.chars.data(), static_cast<std::size_t>(end - line.chars.data()))};
 }
 
 }  // namespace twinsift

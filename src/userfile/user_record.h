@@ -47,6 +47,29 @@ struct UserRec {
   DayNumber birthdate = kNoDate;
 };
 
-UserRec DecodeUserRec(RecordView bytes);
+namespace detail {
+
+// The length-prefixed string whose length byte stands at `offset`.
+inline std::string_view StringAt(RecordView bytes, std::size_t offset) {
+  const std::size_t first = offset + 1;
+  const std::size_t room = kUserRecordSize - first;
+  const std::size_t declared = bytes[offset];
+  return {reinterpret_cast<const char*>(bytes.data()) + first, declared < room ? declared : room};
+}
+
+inline DayNumber Int32At(RecordView bytes, std::size_t offset) {
+  const std::uint32_t value = static_cast<std::uint32_t>(bytes[offset]) |
+                              static_cast<std::uint32_t>(bytes[offset + 1]) << 8 |
+                              static_cast<std::uint32_t>(bytes[offset + 2]) << 16 |
+                              static_cast<std::uint32_t>(bytes[offset + 3]) << 24;
+  return static_cast<DayNumber>(value);
+}
+
+}  // namespace detail
+
+inline UserRec DecodeUserRec(RecordView bytes) {
+  return {detail::StringAt(bytes, kNameOffset), detail::StringAt(bytes, kPasswordOffset),
+          detail::StringAt(bytes, kPhoneOffset), detail::Int32At(bytes, kBirthdateOffset)};
+}
 
 }  // namespace twinsift

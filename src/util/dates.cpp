@@ -32,17 +32,17 @@ CalendarDate SplitEarly1600(DayNumber value) {
 }
 
 // ACM Algorithm 199 on a year that starts on 1 March, so that the leap day
-// closes the year. The intermediates may wrap for values past 9999.
-CalendarDate SplitMarchBased(DayNumber value) {
-  const std::int32_t t = WrapSub(WrapMul(4, value - 59), 1);
-  const std::int32_t century = t / kDaysIn400Years;
-  const std::int32_t u = 4 * ((t % kDaysIn400Years) / 4) + 3;
-  const std::int32_t year_in_century = u / kDaysIn4Years;
-  const std::int32_t v = 5 * (((u % kDaysIn4Years) + 4) / 4) - 3;
-  const std::int32_t march_month = v / kDaysIn5Months;
-  const std::int32_t day = ((v % kDaysIn5Months) + 5) / 5;
-  std::int32_t year = 100 * century + year_in_century;
-  std::int32_t month = march_month + 3;
+// closes the year, from t = 4 * (value - 59) - 1.
+template <typename Int>
+CalendarDate SplitMarchBasedFrom(Int t) {
+  const Int century = t / Int{kDaysIn400Years};
+  const Int u = 4 * ((t % Int{kDaysIn400Years}) / 4) + 3;
+  const Int year_in_century = u / Int{kDaysIn4Years};
+  const Int v = 5 * (((u % Int{kDaysIn4Years}) + 4) / 4) - 3;
+  const Int march_month = v / Int{kDaysIn5Months};
+  const Int day = ((v % Int{kDaysIn5Months}) + 5) / 5;
+  Int year = 100 * century + year_in_century;
+  Int month = march_month + 3;
   if (march_month >= 10) {
     month = march_month - 9;
     year += 1;
@@ -50,6 +50,15 @@ CalendarDate SplitMarchBased(DayNumber value) {
   year += 1600;
   return {static_cast<std::int16_t>(day), static_cast<std::int16_t>(month),
           static_cast<std::int16_t>(year)};
+}
+
+// The intermediates may wrap for values past 9999. While t is not negative
+// no step is, and unsigned division, which needs no sign corrections, gives
+// the same numbers.
+CalendarDate SplitMarchBased(DayNumber value) {
+  const std::int32_t t = WrapSub(WrapMul(4, value - 59), 1);
+  if (t >= 0) return SplitMarchBasedFrom(static_cast<std::uint32_t>(t));
+  return SplitMarchBasedFrom(t);
 }
 
 // A number as the picture fills it: written in decimal, right-aligned with
@@ -80,16 +89,23 @@ std::size_t FindChar(const DatePicture& picture, char c) {
   return at;
 }
 
+constexpr std::array<char, 200> MakeTwoDigits() {
+  std::array<char, 200> digits{};
+  for (int n = 0; n < 100; ++n) {
+    digits[2 * n] = static_cast<char>('0' + n / 10);
+    digits[2 * n + 1] = static_cast<char>('0' + n % 10);
+  }
+  return digits;
+}
+constexpr std::array<char, 200> kTwoDigits = MakeTwoDigits();
+
 // A two-letter lower-case field of a picture: the last two characters of
 // the number in decimal, a 0 where it has only one.
 void PutTwoLetterField(char* at, std::int16_t value) {
   const std::int32_t magnitude = value < 0 ? -static_cast<std::int32_t>(value) : value;
-  if (value < 0 && magnitude < 10) {
-    at[0] = '-';
-  } else {
-    at[0] = static_cast<char>('0' + magnitude / 10 % 10);
-  }
-  at[1] = static_cast<char>('0' + magnitude % 10);
+  const auto last_two = static_cast<std::size_t>(magnitude % 100);
+  at[0] = value < 0 && magnitude < 10 ? '-' : kTwoDigits[2 * last_two];
+  at[1] = kTwoDigits[2 * last_two + 1];
 }
 
 }  // namespace

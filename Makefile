@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
-BENCH_RUNS ?= 9
+BENCH_RUNS ?= 21
 
 WINDOWS_BUILD ?= build-windows
 

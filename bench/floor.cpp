@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 namespace {
 
@@ -17,12 +16,16 @@ constexpr std::size_t kReadSize = 256 * 1024;
 constexpr std::size_t kWriteSize = 2048;
 constexpr int kWholeReads = 5;
 
-bool ReadWhole(const char* path, std::vector<char>& buffer) {
+// Page-aligned: the kernel copies into an aligned buffer fastest, and the
+// floor must be as fast as the work allows.
+alignas(4096) char buffer[kReadSize];
+
+bool ReadWhole(const char* path) {
   const int fd = ::open(path, O_RDONLY);
   if (fd < 0) return false;
   off_t at = 0;
   for (;;) {
-    const ssize_t got = ::pread(fd, buffer.data(), buffer.size(), at);
+    const ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
     if (got < 0) return false;
     if (got == 0) break;
     at += got;
@@ -31,7 +34,7 @@ bool ReadWhole(const char* path, std::vector<char>& buffer) {
 }
 
 bool WriteReport(int fd, unsigned long bytes) {
-  static char block[kWriteSize];
+  alignas(4096) static char block[kWriteSize];
   for (unsigned long left = bytes; left > 0;) {
     const std::size_t size = left < kWriteSize ? left : kWriteSize;
     if (::write(fd, block, size) != static_cast<ssize_t>(size)) return false;
@@ -47,11 +50,10 @@ int main(int argc, char** argv) {
     std::fputs("usage: floor USERFILE REPORT REPORT_BYTES\n", stderr);
     return 2;
   }
-  std::vector<char> buffer(kReadSize);
   const int report = ::open(argv[2], O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (report < 0) return 1;
   for (int n = 0; n < kWholeReads; ++n) {
-    if (!ReadWhole(argv[1], buffer)) return 1;
+    if (!ReadWhole(argv[1])) return 1;
   }
   return WriteReport(report, std::strtoul(argv[3], nullptr, 10)) ? 0 : 1;
 }

@@ -1,82 +1,60 @@
 #!/usr/bin/env bash
-# Benchmarks twinsift on generated user files against reading the same file
-# five times with cat (the five checks each read the file once).
+# Benchmarks twinsift against the floor: a program that does only the work
+# no implementation can avoid (five whole reads of the user file in 256 KiB
+# reads, and the same report bytes in 2048-byte writes to a file cut to 0).
 #
 #   bench/run.sh BUILD_DIR [RUNS]
 #
-# Prints, per file, the median wall time of twinsift and of five cats, their
-# ratio and twinsift's peak resident memory, then checks the targets.
+# For each generated user file it runs twinsift and the floor alternately,
+# prints the medians, their ratio and twinsift's peak resident memory, then
+# says whether each target was met. It exits 0 unless BENCH_STRICT=1 is set
+# and a target was missed: a benchmark reports, it does not gate.
 set -euo pipefail
 
 build=${1:-build}
-runs=${2:-9}
+runs=${2:-21}
 twinsift=$(realpath "$build/twinsift")
 generator=$(realpath "$build/make_userfile")
-work=$(mktemp -d "${TMPDIR:-/tmp}/twinsift-bench-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+floor=$(realpath "$build/bench_floor")
+runner=$(realpath "$build/bench_runner")
+# The generated files are kept between runs: the large one takes a while.
+work=$(realpath -m "$build/bench")
+mkdir -p "$work"
 
-# Microseconds since the epoch, without starting a process.
-now_us() { local t=${EPOCHREALTIME/[.,]/}; echo "$t"; }
-
-# Median of the numbers on standard input.
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
-cat_five() { for _ in 1 2 3 4 5; do cat USERFILE.DAT >/dev/null; done; }
-
-# Runs twinsift and five cats in directory $1, alternately so that both see
-# the same machine, after one warm-up each. Prints the two medians in seconds.
-time_both() {
-  local dir=$1 start mid end
-  cd "$dir"
-  "$twinsift" >/dev/null 2>&1 || true
-  cat_five
-  : >"$work/twinsift.times"
-  : >"$work/cat.times"
-  for _ in $(seq "$runs"); do
-    start=$(now_us)
-    "$twinsift" >/dev/null 2>&1 || true
-    mid=$(now_us)
-    cat_five
-    end=$(now_us)
-    echo $((mid - start)) >>"$work/twinsift.times"
-    echo $((end - mid)) >>"$work/cat.times"
-  done
-  cd - >/dev/null
-  echo "$(median <"$work/twinsift.times") $(median <"$work/cat.times")" |
-    awk '{ printf "%.4f %.4f", $1 / 1e6, $2 / 1e6 }'
-}
-
-peak_kib() { (cd "$1" && /usr/bin/time -f %M "$twinsift" 2>&1 >/dev/null | tail -n 1); }
-
-declare -A seconds ratio memory
-printf '%-16s %10s %10s %12s %8s %10s\n' file records twinsift "5 x cat" ratio "peak RSS"
+declare -A ratio memory
+printf '%-12s %9s %10s %10s %7s %10s %9s\n' file records twinsift floor ratio "peak RSS" "report"
 for spec in "typical-10k typical 10000" "same-10k same 10000" "typical-1M typical 1000000"; do
   read -r name mode count <<<"$spec"
   dir="$work/$name"
   mkdir -p "$dir"
-  "$generator" "$mode" "$count" "$dir/USERFILE.DAT"
-  read -r twinsift_seconds cat_seconds <<<"$(time_both "$dir")"
-  seconds[$name]=$twinsift_seconds
-  ratio[$name]=$(awk -v a="${seconds[$name]}" -v b="$cat_seconds" 'BEGIN { printf "%.2f", a / b }')
-  memory[$name]=$(peak_kib "$dir")
-  printf '%-16s %10s %9ss %11ss %8s %7s KiB\n' "$name" "$count" "${seconds[$name]}" \
-    "$cat_seconds" "${ratio[$name]}" "${memory[$name]}"
+  if [ ! -s "$dir/USERFILE.DAT" ] || [ "$generator" -nt "$dir/USERFILE.DAT" ]; then
+    "$generator" "$mode" "$count" "$dir/USERFILE.DAT.new"
+    mv "$dir/USERFILE.DAT.new" "$dir/USERFILE.DAT"
+  fi
+  read -r ours theirs _ _ peak report <<<"$("$runner" "$runs" "$dir" "$twinsift" "$floor")"
+  ratio[$name]=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.2f", a / b }')
+  memory[$name]=$peak
+  printf '%-12s %9s %9.4fs %9.4fs %7s %6s KiB %9s\n' "$name" "$count" "$ours" "$theirs" \
+    "${ratio[$name]}" "$peak" "$report"
 done
 
-same_vs_typical=$(awk -v a="${seconds[same-10k]}" -v b="${seconds[typical-10k]}" \
-  'BEGIN { printf "%.2f", a / b }')
-max_memory=$(printf '%s\n' "${memory[@]}" | sort -n | tail -n 1)
 echo
-status=0
+missed=0
 check() {  # description, value, limit
   if awk -v v="$2" -v l="$3" 'BEGIN { exit !(v <= l) }'; then
-    printf 'meets  %-46s %8s <= %s\n' "$1" "$2" "$3"
+    printf 'met     %-44s %8s <= %s\n' "$1" "$2" "$3"
   else
-    printf 'MISSES %-46s %8s >  %s\n' "$1" "$2" "$3"
-    status=1
+    printf 'MISSED  %-44s %8s >  %s\n' "$1" "$2" "$3"
+    missed=1
   fi
 }
-check "1M records: twinsift / 5 x cat" "${ratio[typical-1M]}" 1.15
-check "peak resident memory, any file (KiB)" "$max_memory" 4096
-check "all-same 10k / typical 10k" "$same_vs_typical" 3
-exit $status
+check "10000 typical users: twinsift / floor" "${ratio[typical-10k]}" 1.5
+check "10000 identical users: twinsift / floor" "${ratio[same-10k]}" 1.5
+check "1 000 000 records: twinsift / floor" "${ratio[typical-1M]}" 1.10
+for name in typical-10k same-10k typical-1M; do
+  check "peak resident memory, $name (KiB)" "${memory[$name]}" 3072
+done
+growth=$((memory[typical-1M] - memory[typical-10k]))
+check "memory growth from 10k to 1M records (KiB)" "$growth" 64
+if [ "$missed" = 1 ] && [ "${BENCH_STRICT:-0}" = 1 ]; then exit 1; fi
+exit 0

@@ -55,7 +55,7 @@ GroupSortKey UpperCased(std::string_view text) {
 // the texts would, at the cost of an integer comparison. The keys are put
 // in order by their first eight characters, which nearly always decide,
 // and only ties look further.
-void RankKeys(std::span<const GroupSortKey> keys, std::span<std::uint16_t> ranks) {
+void RankKeys(std::span<const GroupSortKey> keys, std::span<std::uint32_t> ranks) {
   struct Probe {
     std::uint64_t first_word;
     std::uint16_t index;
@@ -68,7 +68,7 @@ void RankKeys(std::span<const GroupSortKey> keys, std::span<std::uint16_t> ranks
               if (a.first_word != b.first_word) return a.first_word < b.first_word;
               return keys[a.index] < keys[b.index];
             });
-  std::uint16_t rank = 0;
+  std::uint32_t rank = 0;
   for (std::size_t n = 0; n < keys.size(); ++n) {
     if (n > 0 && keys[order[n - 1].index] < keys[order[n].index]) ++rank;
     ranks[order[n].index] = rank;
@@ -97,20 +97,20 @@ void ApplyOrder(std::span<DupEntry> members, std::span<std::uint16_t> order) {
 // every later one and exchanged with each that is smaller than the member
 // it holds by then. About as many comparisons exchange as do not, so the
 // exchange is done without a branch.
-void ExchangeIntoPlace(std::size_t i, std::span<std::uint16_t> ranks,
+void ExchangeIntoPlace(std::size_t i, std::span<std::uint32_t> ranks,
                        std::span<std::uint16_t> order) {
-  std::uint32_t held_rank = ranks[i];
+  std::uint32_t held = ranks[i];
   std::uint32_t held_from = order[i];
   for (std::size_t j = i + 1; j < ranks.size(); ++j) {
     const std::uint32_t rank = ranks[j];
     const std::uint32_t from = order[j];
-    const bool smaller = rank < held_rank;
-    ranks[j] = static_cast<std::uint16_t>(Select(smaller, held_rank, rank));
+    const bool smaller = rank < held;
+    ranks[j] = Select(smaller, held, rank);
     order[j] = static_cast<std::uint16_t>(Select(smaller, held_from, from));
-    held_rank = Select(smaller, rank, held_rank);
+    held = Select(smaller, rank, held);
     held_from = Select(smaller, from, held_from);
   }
-  ranks[i] = static_cast<std::uint16_t>(held_rank);
+  ranks[i] = held;
   order[i] = static_cast<std::uint16_t>(held_from);
 }
 
@@ -122,15 +122,17 @@ void ExchangeSort(std::span<DupEntry> members, KeyOf key_of) {
   std::array<GroupSortKey, kDupGroupCapacity> keys;
   for (std::size_t n = 0; n < count; ++n)
     keys[n] = key_of(members[n]);
-  std::array<std::uint16_t, kDupGroupCapacity> ranks;
-  RankKeys({keys.data(), count}, {ranks.data(), count});
+  std::array<std::uint32_t, kDupGroupCapacity> rank_store;
+  const std::span<std::uint32_t> ranks{rank_store.data(), count};
+  RankKeys({keys.data(), count}, ranks);
   // Members already in order are never exchanged: nothing left to do.
-  if (std::is_sorted(ranks.begin(), ranks.begin() + static_cast<std::ptrdiff_t>(count))) return;
-  std::array<std::uint16_t, kDupGroupCapacity> order;
-  std::iota(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count), std::uint16_t{0});
+  if (std::is_sorted(ranks.begin(), ranks.end())) return;
+  std::array<std::uint16_t, kDupGroupCapacity> order_store;
+  const std::span<std::uint16_t> order{order_store.data(), count};
+  std::iota(order.begin(), order.end(), std::uint16_t{0});
   for (std::size_t i = 0; i + 1 < count; ++i)
-    ExchangeIntoPlace(i, {ranks.data(), count}, {order.data(), count});
-  ApplyOrder(members.first(count), {order.data(), count});
+    ExchangeIntoPlace(i, ranks, order);
+  ApplyOrder(members.first(count), order);
 }
 
 void InsertEntry(std::span<KeyEntry> entries, std::size_t i, std::size_t gap) {
@@ -143,43 +145,44 @@ void InsertEntry(std::span<KeyEntry> entries, std::size_t i, std::size_t gap) {
   entries[j] = moving;
 }
 
+// Inserts entry i into its chain when at most `kNearest` chain entries
+// stand before it, or, from three on, when it passes at most two of them.
+// The chain before entry i is already sorted, so the entries it passes are
+// the nearest ones: they are counted without a branch, and the entry and
+// those it passes are stored in their new places at once. Returns false,
+// having changed nothing, when it would pass all three.
+template <std::size_t kNearest>
+bool InsertAmongNearest(KeyEntry* at, std::size_t i, std::size_t gap) {
+  const std::uint64_t moving = at[i].bits();
+  const std::uint64_t ceiling = at[i].KeyCeiling();
+  const std::uint64_t was1 = at[i - gap].bits();
+  const std::uint64_t was2 = kNearest >= 2 ? at[i - 2 * gap].bits() : 0;
+  const std::uint64_t was3 = kNearest >= 3 ? at[i - 3 * gap].bits() : 0;
+  const unsigned passed =
+      (was1 > ceiling ? 1u : 0u) + (was2 > ceiling ? 1u : 0u) + (was3 > ceiling ? 1u : 0u);
+  if (kNearest == 3 && passed == 3) return false;
+  if constexpr (kNearest >= 2) {
+    at[i - 2 * gap] = KeyEntry::FromBits(Select(passed == 2, moving, was2));
+  }
+  at[i - gap] = KeyEntry::FromBits(Select(passed == 2, was2, Select(passed == 1, moving, was1)));
+  at[i] = KeyEntry::FromBits(Select(passed >= 1, was1, moving));
+  return true;
+}
+
 // One pass of the diminishing-increment sort: every entry from `gap` on is
 // inserted into its chain (the entries a multiple of the gap before it),
-// passing the entries whose keys are strictly greater.
-//
-// The chain before entry i is already sorted, so the entries it passes are
-// the nearest ones of its chain. Nearly every entry passes at most two:
-// its three nearest chain entries are compared without a branch, and the
-// entry and those it passes are stored in their new places at once. Only
-// an entry that passes all three takes the loop.
+// passing the entries whose keys are strictly greater. Nearly every entry
+// passes at most two; only one that passes three takes the loop.
 void InsertionPass(std::span<KeyEntry> entries, std::size_t gap) {
-  constexpr unsigned kNearest = 3;
-  for (std::size_t i = gap; i < entries.size(); ++i) {
-    const KeyEntry moving = entries[i];
-    // A chain entry that does not exist is stood for by entry i itself,
-    // which is never greater than itself.
-    std::size_t at[kNearest + 1];
-    std::uint64_t was[kNearest + 1];
-    unsigned passed = 0;
-    at[0] = i;
-    was[0] = moving.bits();
-    for (unsigned k = 1; k <= kNearest; ++k) {
-      at[k] = i >= k * gap ? i - k * gap : i;
-      was[k] = entries[at[k]].bits();
-      passed += was[k] > moving.KeyCeiling() ? 1u : 0u;
-    }
-    if (passed == kNearest) {
-      InsertEntry(entries, i, gap);
-      continue;
-    }
-    // Place k (0 is entry i's own) takes the next entry of the chain while
-    // k is below `passed`, the moving entry at `passed`, and keeps its own
-    // entry after that. Stored from the farthest place in, so that where a
-    // missing place stands for place 0, place 0 is written last.
-    for (unsigned k = kNearest; k-- > 0;) {
-      const std::uint64_t kept = Select<std::uint64_t>(k == passed, moving.bits(), was[k]);
-      entries[at[k]] = KeyEntry::FromBits(Select<std::uint64_t>(k < passed, was[k + 1], kept));
-    }
+  KeyEntry* const at = entries.data();
+  const std::size_t count = entries.size();
+  std::size_t i = gap;
+  for (; i < count && i < 2 * gap; ++i)
+    InsertAmongNearest<1>(at, i, gap);
+  for (; i < count && i < 3 * gap; ++i)
+    InsertAmongNearest<2>(at, i, gap);
+  for (; i < count; ++i) {
+    if (!InsertAmongNearest<3>(at, i, gap)) InsertEntry(entries, i, gap);
   }
 }
 

@@ -24,6 +24,11 @@ class ReportFile {
   void Create(const char* name);
   void Write(std::string_view text);
   void WriteLine(std::string_view text = {});
+  // Where text may be put straight into the buffer: the free part when it
+  // has room for `size` bytes, else nullptr. Put text counts once Wrote
+  // says how much of it there is, at most `size`.
+  char* Room(std::size_t size);
+  void Wrote(std::size_t size);
   // Writes out what is left in the buffer and closes the file.
   void Close();
 
@@ -32,7 +37,7 @@ class ReportFile {
 
   os::Handle handle_ = -1;
   std::size_t used_ = 0;
-  std::array<unsigned char, kReportBufferSize> buffer_{};
+  alignas(4096) std::array<unsigned char, kReportBufferSize> buffer_{};
 };
 
 }  // namespace twinsift

@@ -81,7 +81,16 @@ void WriteSectionHead(std::string_view heading, ReportFile& report) {
   report.WriteLine();
 }
 
+// Put straight into the report's buffer where it has room for the longest
+// line, over blanks like any line.
 void WriteDupLine(const DupEntry& entry, ReportFile& report) {
+  constexpr std::size_t kRoom = kLongestLine + kLineEnd.size();
+  if (char* room = report.Room(kRoom)) {
+    std::memset(room, ' ', kRoom);
+    const char* end = PutText(PutDupLine(room, entry), kLineEnd);
+    report.Wrote(static_cast<std::size_t>(end - room));
+    return;
+  }
   LineBuffer line;
   const char* end = PutText(PutDupLine(line.chars.data(), entry), kLineEnd);
   report.Write({line.chars.data(), static_cast<std::size_t>(end - line.chars.data())});

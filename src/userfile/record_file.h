@@ -67,7 +67,8 @@ class RecordFile {
   std::uint64_t position_ = 0;
   std::uint64_t buffer_start_ = 0;
   std::size_t buffer_length_ = 0;
-  std::array<unsigned char, kRecordBufferSize> buffer_;
+  // Page-aligned: the system copies file data into it fastest so.
+  alignas(4096) std::array<unsigned char, kRecordBufferSize> buffer_;
 };
 
 }  // namespace twinsift

@@ -212,5 +212,25 @@ TEST(SortGroupBySurname, FullGroupsWithManyTiesMatchTheDefinition) {
   }
 }
 
+TEST(SortGroupBySurname, LongSurnamesMatchTheDefinition) {
+  // Surnames past 15 characters, alike in their first 8 or 16.
+  static const char* const kNames[] = {"A Vanderbilt-Ashcombe",        "b VANDERBILT-ASHCOMBE",
+                                       "C Vanderbilt-Ashcomb",         "d Vanderbilt",
+                                       "E Vanderbilt-Ashcombe-Smythe", "f Fitzgerald-Worthington",
+                                       "G Fitzgerald-Worthingto",      "H Lee"};
+  std::uint32_t state = 5;
+  for (std::size_t size : {3u, 40u, 750u}) {
+    std::vector<DupEntry> group;
+    for (std::uint16_t n = 1; n <= size; ++n) {
+      state = state * 1103515245u + 12345u;
+      group.push_back(Member(kNames[(state >> 16) % 8], "", n));
+    }
+    std::vector<DupEntry> expected = group;
+    ReferenceExchangeSort(expected);
+    SortGroupBySurname(group);
+    EXPECT_EQ(Records(group), Records(expected)) << "size " << size;
+  }
+}
+
 }  // namespace
 }  // namespace twinsift

@@ -51,15 +51,13 @@ struct Run {
 Run NextGroup(std::span<const KeyEntry> entries, std::size_t& from) {
   while (from < entries.size()) {
     const std::size_t start = from;
+    const std::size_t limit = std::min(entries.size(), start + kDupGroupCapacity);
     std::size_t end = start + 1;
-    while (end < entries.size() && entries[end].key() == entries[start].key())
+    while (end < limit && entries[end].key() == entries[start].key())
       ++end;
     const bool continues_run = start > 0 && entries[start - 1].key() == entries[start].key();
     from = end;
-    if (end - start >= 2 || continues_run) {
-      from = std::min(end, start + kDupGroupCapacity);
-      return {start, from};
-    }
+    if (end - start >= 2 || continues_run) return {start, end};
   }
   return {from, from};
 }

@@ -122,11 +122,11 @@ void ExchangeSort(std::span<DupEntry> members, KeyOf key_of) {
   std::array<GroupSortKey, kDupGroupCapacity> keys;
   for (std::size_t n = 0; n < count; ++n)
     keys[n] = key_of(members[n]);
+  // Members already in order are never exchanged: nothing left to do.
+  if (std::is_sorted(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(count))) return;
   std::array<std::uint32_t, kDupGroupCapacity> rank_store;
   const std::span<std::uint32_t> ranks{rank_store.data(), count};
   RankKeys({keys.data(), count}, ranks);
-  // Members already in order are never exchanged: nothing left to do.
-  if (std::is_sorted(ranks.begin(), ranks.end())) return;
   std::array<std::uint16_t, kDupGroupCapacity> order_store;
   const std::span<std::uint16_t> order{order_store.data(), count};
   std::iota(order.begin(), order.end(), std::uint16_t{0});

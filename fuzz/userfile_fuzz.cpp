@@ -40,7 +40,7 @@ os::Calls InMemoryCalls() {
     *handle = kUserFileHandle;
     return 0;
   };
-  calls.create = [](const char*, os::Handle* handle) {
+  calls.create = [](const char*, const char*, os::Handle* handle) {
     *handle = kReportHandle;
     report.clear();
     return 0;

@@ -1,14 +1,17 @@
 // twinsift: lists users of USERFILE.DAT who may have registered twice.
 //
-// No arguments and no questions: five checks (phone, birthdate, password,
-// name, surname) each append a section to TWINSIFT.DUP; the screen shows a
-// banner, one line per check and a summary. Every I/O failure ends the
-// program on the spot with its error number as the exit code.
+// No questions: five checks (phone, birthdate, password, name, surname)
+// each append a section to TWINSIFT.DUP; the screen shows a banner, one line
+// per check and a summary. Every I/O failure ends the program on the spot
+// with its error number as the exit code. The only arguments are the
+// requests for the usage and the version, which touch no file.
+#include <optional>
 #include <string_view>
 
 #include "app/scan.h"
 #include "runtime/console.h"
 #include "runtime/dos_queries.h"
+#include "runtime/os.h"
 
 namespace {
 
@@ -18,6 +21,57 @@ constexpr std::string_view kVersion = "1.1";
 // Bare names: both files are in the current directory.
 constexpr char kUserFileName[] = "USERFILE.DAT";
 constexpr char kReportFileName[] = "TWINSIFT.DUP";
+
+// Exit code for an argument the program does not take; no error stop uses 1.
+constexpr int kUsageExitCode = 1;
+
+constexpr std::string_view kUsage =
+    "usage: twinsift [--help | --version]\n"
+    "Lists the users of USERFILE.DAT, in the current directory, who may have\n"
+    "registered twice, in the report TWINSIFT.DUP beside it. Run it with no\n"
+    "argument in the host's data directory; see twinsift(1).\n";
+
+bool AsksForHelp(std::string_view argument) {
+#ifdef _WIN32
+  if (argument == "/?") return true;
+#endif
+  return argument == "--help" || argument == "-h";
+}
+
+// The usage with this platform's line ends.
+void WriteUsage(os::Handle channel) {
+  std::string_view rest = kUsage;
+  while (!rest.empty()) {
+    const std::string_view line = rest.substr(0, rest.find('\n'));
+    rest.remove_prefix(line.size() + 1);
+    if (channel == os::kStdOut) {
+      ScreenWriteLine(line);
+      continue;
+    }
+    // Nothing is left to report a failure of the last words to.
+    for (const std::string_view piece : {line, os::kScreenLineEnd}) {
+      static_cast<void>(os::Os().write(
+          channel, reinterpret_cast<const unsigned char*>(piece.data()), piece.size()));
+    }
+  }
+}
+
+// Answers the arguments; the exit code when they end the program.
+std::optional<int> AnswerArguments(int argc, char** argv) {
+  if (argc < 2) return std::nullopt;
+  const std::string_view argument = argv[1];
+  if (argc == 2 && AsksForHelp(argument)) {
+    WriteUsage(os::kStdOut);
+    return 0;
+  }
+  if (argc == 2 && argument == "--version") {
+    ScreenWrite("twinsift ");
+    ScreenWriteLine(kVersion);
+    return 0;
+  }
+  WriteUsage(os::kStdErr);
+  return kUsageExitCode;
+}
 
 void ShowBanner() {
   ClearScreen();
@@ -48,13 +102,14 @@ void ShowSummary(bool dups_found) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   // Too large for the stack; they live for the whole run.
   static UserFile user_file;
   static ReportFile report;
   static ScanStorage storage;
 
   ConsoleStartUp();
+  if (const std::optional<int> answered = AnswerArguments(argc, argv)) return *answered;
   ShowBanner();
   if (!FileExists(kUserFileName)) {
     ReportMissingUserFile();

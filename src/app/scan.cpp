@@ -15,16 +15,21 @@ void ShowProgress(const Check& check) {
 }
 
 // Record 0 is skipped; users after the 10000th are read to the end of the
-// file but not entered.
+// file but not entered. A user's number is its record's position, so that
+// record 0 is never taken for a user, even when the file was still empty
+// at the first end test and had records at the next.
 void CollectKeys(const Check& check, const ScanFiles& files, KeyIndex& index) {
   UserFile& file = files.user_file;
   index.count = 0;
   file.Open(files.user_file_name);
   if (!file.AtEnd()) file.SkipNext();
   while (index.count < kKeyIndexCapacity && !file.AtEnd()) {
+    const std::uint64_t number = file.NextRecordNumber();
     const RecordView record = file.ReadNext();
+    if (number == 0) continue;
+    index.entries[index.count] =
+        KeyEntry{check.key(DecodeUserRec(record)), static_cast<std::uint16_t>(number)};
     ++index.count;
-    index.entries[index.count - 1] = KeyEntry{check.key(DecodeUserRec(record)), index.count};
   }
   file.SkipToEnd();
   file.Close();
@@ -145,7 +150,7 @@ bool FindDuplicates(const Check& check, const ScanFiles& files, ScanStorage& sto
 }
 
 bool RunChecks(const char* report_file_name, const ScanFiles& files, ScanStorage& storage) {
-  files.report.Create(report_file_name);
+  files.report.Create(report_file_name, files.user_file_name);
   WriteTitle(files.report);
   bool found = false;
   for (const Check& check : kChecks) {

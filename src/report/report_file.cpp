@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "runtime/error_numbers.h"
+
 namespace twinsift {
 
-void ReportFile::Create(const char* name) {
+void ReportFile::Create(const char* name, const char* keep_apart_from) {
   used_ = 0;
-  const int error = os::Os().create(name, &handle_);
+  const int error = os::Os().create(name, keep_apart_from, &handle_);
   if (error != 0) StopOnOsError(error, IoSite::kReportCreate);
 }
 
@@ -48,6 +50,7 @@ void ReportFile::WriteOutBuffer(IoSite site) {
   if (used_ == 0) return;
   const os::IoResult result = os::Os().write(handle_, buffer_.data(), used_);
   if (result.error != 0) StopOnOsError(result.error, site);
+  if (result.bytes < used_) RunError(kErrDiskFull, site);
   used_ = 0;
 }
 

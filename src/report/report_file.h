@@ -20,8 +20,10 @@ inline constexpr std::string_view kReportLineEnd = "\r\n";
 
 class ReportFile {
  public:
-  // Creates the file, or cuts an existing one of that name to nothing.
-  void Create(const char* name);
+  // Creates the file, or cuts an existing one of that name to nothing. A
+  // name that is the file `keep_apart_from` (through a link) or a read-only
+  // file is refused as access denied, and the file is left as it is.
+  void Create(const char* name, const char* keep_apart_from);
   void Write(std::string_view text);
   void WriteLine(std::string_view text = {});
   // Where text may be put straight into the buffer: the free part when it

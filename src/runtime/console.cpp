@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "runtime/console_platform.h"
+#include "runtime/error_numbers.h"
 #include "runtime/os.h"
 #include "runtime/run_error.h"
 
@@ -15,16 +16,19 @@ void StopOnFailure(int error) {
   if (error != 0) StopOnOsError(error, IoSite::kScreenWrite);
 }
 
+// A write that stores less than it was given, naming no error, is a full disk.
 void WriteRaw(std::string_view text) {
-  StopOnFailure(
-      os::Os()
-          .write(os::kStdOut, reinterpret_cast<const unsigned char*>(text.data()), text.size())
-          .error);
+  const os::IoResult result =
+      os::Os().write(os::kStdOut, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  StopOnFailure(result.error);
+  if (result.bytes < text.size()) RunError(kErrDiskFull, IoSite::kScreenWrite);
 }
 
+// One "^C" and a line end on the screen, whoever sent the break.
 void CheckBreak() {
-  if (!platform::TakeBreak()) return;
-  WriteRaw("^C");
+  const platform::Break seen = platform::TakeBreak();
+  if (seen == platform::Break::kNone) return;
+  if (seen == platform::Break::kNotShown) WriteRaw("^C");
   WriteRaw(os::kScreenLineEnd);
   os::Os().terminate(kBreakExitCode);
   std::_Exit(kBreakExitCode);
@@ -33,6 +37,7 @@ void CheckBreak() {
 }  // namespace
 
 void ConsoleStartUp() {
+  platform::GuardStandardChannels();
   platform::InstallBreakHandler();
 }
 

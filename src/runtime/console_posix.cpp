@@ -1,3 +1,7 @@
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <string_view>
 
@@ -7,10 +11,33 @@
 namespace twinsift::platform {
 namespace {
 
+constexpr int kBreakExitCode = 255;
+
+// The break waiting for the next screen write: a Break, as an integer.
 volatile std::sig_atomic_t break_pending = 0;
 
-extern "C" void NoteBreak(int /*signal*/) {
-  break_pending = 1;
+// A Ctrl-C typed on a terminal that echoes control characters is on the
+// screen already as "^C". The terminal's driver sent it: a signal sent by a
+// program (kill, sigqueue) has a code of 0 or below.
+Break BreakFrom(const siginfo_t* info) {
+  struct termios settings;
+  const bool echoes = ::tcgetattr(STDOUT_FILENO, &settings) == 0 &&
+                      (settings.c_lflag & ECHO) != 0 && (settings.c_lflag & ECHOCTL) != 0;
+  return info->si_code > 0 && echoes ? Break::kShown : Break::kNotShown;
+}
+
+// Only async-signal-safe calls: a second break does not wait for the next
+// screen write, it ends the program here.
+extern "C" void NoteBreak(int /*signal*/, siginfo_t* info, void* /*context*/) {
+  const Break seen = BreakFrom(info);
+  if (break_pending == 0) {
+    break_pending = static_cast<std::sig_atomic_t>(seen);
+    return;
+  }
+  constexpr std::string_view kShownText = "^C\n";
+  const std::string_view text = seen == Break::kShown ? kShownText.substr(2) : kShownText;
+  static_cast<void>(::write(STDOUT_FILENO, text.data(), text.size()));
+  ::_exit(kBreakExitCode);
 }
 
 // Cursor home, then erase the whole screen.
@@ -18,20 +45,34 @@ constexpr std::string_view kClearSequence = "\x1b[H\x1b[2J";
 
 }  // namespace
 
-void InstallBreakHandler() {
-  struct sigaction action = {};
-  action.sa_handler = NoteBreak;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  // A closed pipe must come back as a failed write, not end the program.
-  std::signal(SIGPIPE, SIG_IGN);
+void GuardStandardChannels() {
+  for (int channel = STDIN_FILENO; channel <= STDERR_FILENO; ++channel) {
+    if (::fcntl(channel, F_GETFD) != -1) continue;
+    // The lowest free descriptor: this channel, as the ones below are open.
+    const int null = ::open("/dev/null", channel == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != channel) {
+      ::dup2(null, channel);
+      ::close(null);
+    }
+  }
 }
 
-bool TakeBreak() {
-  if (break_pending == 0) return false;
+void InstallBreakHandler() {
+  struct sigaction action = {};
+  action.sa_sigaction = NoteBreak;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART | SA_SIGINFO;
+  sigaction(SIGINT, &action, nullptr);
+  // A closed pipe must come back as a failed write, and so must a write
+  // past the file-size limit, instead of ending the program.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+}
+
+Break TakeBreak() {
+  const auto seen = static_cast<Break>(break_pending);
   break_pending = 0;
-  return true;
+  return seen;
 }
 
 int ClearTerminal() {

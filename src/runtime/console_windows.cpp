@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdlib>
 
 #include "runtime/console_platform.h"
 #include "runtime/os.h"
@@ -8,23 +9,42 @@
 namespace twinsift::platform {
 namespace {
 
-// Set by the console's control thread, read by the program's.
+constexpr int kBreakExitCode = 255;
+
+// Set by the console's control thread, read by the program's. The console
+// does not echo Ctrl-C, so the program shows it.
 std::atomic<bool> break_pending{false};
 
+// A second break does not wait for the next screen write.
 BOOL WINAPI NoteBreak(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  break_pending = true;
+  if (break_pending.exchange(true)) {
+    DWORD written = 0;
+    ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), "^C\r\n", 4, &written, nullptr);
+    std::_Exit(kBreakExitCode);
+  }
   return TRUE;
 }
 
 }  // namespace
 
+void GuardStandardChannels() {
+  for (const DWORD channel : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    const HANDLE handle = ::GetStdHandle(channel);
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE) continue;
+    const HANDLE null =
+        ::CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (null != INVALID_HANDLE_VALUE) ::SetStdHandle(channel, null);
+  }
+}
+
 void InstallBreakHandler() {
   ::SetConsoleCtrlHandler(NoteBreak, TRUE);
 }
 
-bool TakeBreak() {
-  return break_pending.exchange(false);
+Break TakeBreak() {
+  return break_pending.exchange(false) ? Break::kNotShown : Break::kNone;
 }
 
 int ClearTerminal() {

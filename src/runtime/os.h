@@ -35,10 +35,14 @@ enum class Sharing {
 
 struct Calls {
   PathKind (*path_kind)(const char* name);
-  // Opens an existing file for reading only.
+  // Opens an existing regular file for reading only; anything else is
+  // refused as access denied. Never waits.
   int (*open_read)(const char* name, Sharing sharing, Handle* handle);
-  // Creates the file, or cuts an existing one to length 0, for writing.
-  int (*create)(const char* name, Handle* handle);
+  // Creates the file, or cuts an existing one to length 0, for writing; a
+  // new file is for its owner only. Refused as access denied, and left as
+  // it is, when it is read-only or the same file as `keep_apart_from`.
+  // Never waits.
+  int (*create)(const char* name, const char* keep_apart_from, Handle* handle);
   // Reads up to `size` bytes at `offset`, as many as the file has there.
   IoResult (*read_at)(Handle handle, std::uint64_t offset, unsigned char* into, std::size_t size);
   // Reads everything from `offset` to the end of the file without keeping

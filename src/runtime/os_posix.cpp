@@ -15,37 +15,95 @@
 namespace twinsift::os {
 namespace {
 
+int StatRetrying(const char* name, struct stat* info) {
+  int result;
+  do {
+    result = ::stat(name, info);
+  } while (result != 0 && errno == EINTR);
+  return result;
+}
+
+int OpenRetrying(const char* name, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(name, flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+void CloseQuietly(int fd) {
+  static_cast<void>(::close(fd));
+}
+
+// Blocking again after an open that must not wait (for a FIFO's other end).
+int Blocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    CloseQuietly(fd);
+    return error;
+  }
+  return 0;
+}
+
 PathKind KindOfPath(const char* name) {
   struct stat info;
-  if (::stat(name, &info) != 0) return PathKind::kNone;
+  if (StatRetrying(name, &info) != 0) return PathKind::kNone;
   return S_ISDIR(info.st_mode) ? PathKind::kDirectory : PathKind::kFile;
 }
 
+// Only a regular file is read: a FIFO would wait for a writer forever and a
+// device such as /dev/zero never ends, so the open does not wait and
+// anything else is refused as access denied.
 int OpenRead(const char* name, Sharing /*sharing*/, Handle* handle) {
   // POSIX has no sharing modes: a read-only open never keeps other programs
   // from reading or writing the file.
   // Reading leaves even the access time alone where the system lets us;
   // O_NOATIME is refused with EPERM for files of other owners.
-  int fd;
-  do {
-    fd = ::open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NOATIME);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0 && errno == EPERM) {
-    do {
-      fd = ::open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-  }
+  constexpr int kFlags = O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
+  int fd = OpenRetrying(name, kFlags | O_NOATIME);
+  if (fd < 0 && errno == EPERM) fd = OpenRetrying(name, kFlags);
   if (fd < 0) return errno;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    CloseQuietly(fd);
+    return EACCES;
+  }
+  if (const int error = Blocking(fd); error != 0) return error;
   *handle = fd;
   return 0;
 }
 
-int Create(const char* name, Handle* handle) {
-  int fd;
-  do {
-    fd = ::open(name, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Opened without cutting it first, so that nothing is lost when the name
+// turns out to be the user file itself (a symbolic or hard link to it), or
+// a read-only file: both are refused as access denied. A new report is for
+// its owner's eyes only; an existing one keeps its permissions. The open
+// does not wait for the reader of a FIFO.
+int Create(const char* name, const char* keep_apart_from, Handle* handle) {
+  const int fd =
+      OpenRetrying(name, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, S_IRUSR | S_IWUSR);
   if (fd < 0) return errno;
+  struct stat report;
+  struct stat other;
+  int refused = 0;
+  if (::fstat(fd, &report) != 0) {
+    refused = errno;
+  } else if (StatRetrying(keep_apart_from, &other) == 0 && SameFile(report, other)) {
+    refused = EACCES;
+  } else if (S_ISREG(report.st_mode) && (report.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    refused = EACCES;
+  } else if (S_ISREG(report.st_mode) && ::ftruncate(fd, 0) != 0) {
+    refused = errno;
+  }
+  if (refused != 0) {
+    CloseQuietly(fd);
+    return refused;
+  }
+  if (const int error = Blocking(fd); error != 0) return error;
   *handle = fd;
   return 0;
 }
@@ -71,10 +129,7 @@ IoResult ReadAt(Handle handle, std::uint64_t offset, unsigned char* into, std::s
 // that, they are read.
 IoResult DiscardFrom(Handle handle, std::uint64_t offset) {
 #ifdef __linux__
-  int sink;
-  do {
-    sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-  } while (sink < 0 && errno == EINTR);
+  const int sink = OpenRetrying("/dev/null", O_WRONLY | O_CLOEXEC);
   if (sink >= 0) {
     IoResult total;
     auto at = static_cast<off_t>(offset);

@@ -17,12 +17,6 @@ HANDLE Native(Handle handle) {
   return reinterpret_cast<HANDLE>(handle);
 }
 
-int OpenResult(HANDLE file, Handle* handle) {
-  if (file == INVALID_HANDLE_VALUE) return static_cast<int>(::GetLastError());
-  *handle = reinterpret_cast<Handle>(file);
-  return 0;
-}
-
 // A directory or a volume label is not a file; hidden, system and read-only
 // files are.
 PathKind KindOfPath(const char* name) {
@@ -33,21 +27,58 @@ PathKind KindOfPath(const char* name) {
   return PathKind::kFile;
 }
 
+int Refused(HANDLE file, DWORD error) {
+  ::CloseHandle(file);
+  return static_cast<int>(error);
+}
+
+// Others may read, write and even rename the file while it is read, or only
+// read it. Only a file on a disk is read: a pipe or a device is refused.
 int OpenRead(const char* name, Sharing sharing, Handle* handle) {
-  // Others may read, write and even rename the file while it is read, or
-  // only read it.
   const DWORD share = sharing == Sharing::kOthersMayWrite
                           ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
                           : FILE_SHARE_READ;
-  return OpenResult(::CreateFileA(name, GENERIC_READ, share, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr),
-                    handle);
+  const HANDLE file = ::CreateFileA(name, GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return static_cast<int>(::GetLastError());
+  if (::GetFileType(file) != FILE_TYPE_DISK) return Refused(file, ERROR_ACCESS_DENIED);
+  *handle = reinterpret_cast<Handle>(file);
+  return 0;
 }
 
-int Create(const char* name, Handle* handle) {
-  return OpenResult(::CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr),
-                    handle);
+// The same file: the same volume and the same index on it.
+bool IsFileNamed(const BY_HANDLE_FILE_INFORMATION& file, const char* name) {
+  const HANDLE other =
+      ::CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (other == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool same = ::GetFileInformationByHandle(other, &info) &&
+                    info.dwVolumeSerialNumber == file.dwVolumeSerialNumber &&
+                    info.nFileIndexHigh == file.nFileIndexHigh &&
+                    info.nFileIndexLow == file.nFileIndexLow;
+  ::CloseHandle(other);
+  return same;
+}
+
+// Opened without cutting it first, so that nothing is lost when the name is
+// a link to the user file itself, or a read-only file: an administrator's
+// open may succeed where the attribute forbids writing.
+int Create(const char* name, const char* keep_apart_from, Handle* handle) {
+  const HANDLE file = ::CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return static_cast<int>(::GetLastError());
+  if (::GetFileType(file) == FILE_TYPE_DISK) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!::GetFileInformationByHandle(file, &info)) return Refused(file, ::GetLastError());
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ||
+        IsFileNamed(info, keep_apart_from)) {
+      return Refused(file, ERROR_ACCESS_DENIED);
+    }
+    if (!::SetEndOfFile(file)) return Refused(file, ::GetLastError());
+  }
+  *handle = reinterpret_cast<Handle>(file);
+  return 0;
 }
 
 IoResult ReadAt(Handle handle, std::uint64_t offset, unsigned char* into, std::size_t size) {

@@ -35,8 +35,12 @@ void RunError(int number, IoSite site) {
   std::_Exit(number);  // in case a stand-in terminate came back
 }
 
+// No room for a new directory entry or inode when the report is created is
+// a refused create, not a full disk: nothing was written yet.
 void StopOnOsError(int platform_error, IoSite site) {
-  RunError(DosErrorNumber(platform_error, DirectionAt(site)), site);
+  const int number = DosErrorNumber(platform_error, DirectionAt(site));
+  RunError(site == IoSite::kReportCreate && number == kErrDiskFull ? kErrAccessDenied : number,
+           site);
 }
 
 }  // namespace twinsift

@@ -15,7 +15,6 @@ enum class IoSite : std::uint32_t {
   kReportWrite = 0x0002'0002,
   kReportClose = 0x0002'0003,
   kUserFileOpen = 0x0003'0001,
-  kUserFileEndTest = 0x0003'0002,
   kUserFileRead = 0x0003'0003,
   kUserFileReadMember = 0x0003'0004,
   kUserFileClose = 0x0003'0005,

@@ -11,13 +11,17 @@ void RecordFile::Open(const char* name, os::Sharing sharing) {
   position_ = 0;
   buffer_start_ = 0;
   buffer_length_ = 0;
+  pending_error_ = 0;
   const int error = os::Os().open_read(name, sharing, &handle_);
   if (error != 0) StopOnOsError(error, IoSite::kUserFileOpen);
 }
 
+// The end test only asks whether a byte is left. A fill made for it that
+// fails is reported by the read that needs the bytes, at that read's place.
 bool RecordFile::AtEnd() {
-  if (BufferedAhead() == 0) Fill(buffer_capacity_, IoSite::kUserFileEndTest);
-  return BufferedAhead() == 0;
+  if (pending_error_ != 0) return false;
+  if (BufferedAhead() == 0) pending_error_ = TryFill(buffer_capacity_);
+  return pending_error_ == 0 && BufferedAhead() == 0;
 }
 
 std::span<const unsigned char> RecordFile::ReadNext() {
@@ -31,6 +35,7 @@ void RecordFile::SkipNext() {
 
 // What is buffered is passed over; the rest goes by without being copied.
 void RecordFile::SkipToEnd() {
+  if (pending_error_ != 0) StopOnOsError(pending_error_, IoSite::kUserFileRead);
   const std::uint64_t buffered_end = buffer_start_ + buffer_length_;
   const std::uint64_t from = BufferedAhead() > 0 ? buffered_end : position_;
   const os::IoResult rest = os::Os().discard_from(handle_, from);
@@ -51,6 +56,11 @@ std::span<const unsigned char> RecordFile::ReadAheadFrom(std::uint32_t record_nu
 
 void RecordFile::Seek(std::uint32_t record_number) {
   position_ = record_number * static_cast<std::uint32_t>(record_size_);
+  pending_error_ = 0;
+}
+
+std::uint64_t RecordFile::NextRecordNumber() const {
+  return position_ / record_size_;
 }
 
 std::span<const unsigned char> RecordFile::ReadAfterSeek() {
@@ -64,6 +74,7 @@ void RecordFile::Close() {
 }
 
 void RecordFile::Buffer(std::size_t fill_size, IoSite site) {
+  if (pending_error_ != 0) StopOnOsError(pending_error_, site);
   if (BufferedAhead() < record_size_) Fill(fill_size, site);
   if (BufferedAhead() < record_size_) RunError(kErrShortRead, site);
 }

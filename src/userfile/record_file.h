@@ -48,6 +48,8 @@ class RecordFile {
   std::span<const unsigned char> ReadAheadFrom(std::uint32_t record_number);
   // Seek(k) positions at byte k * record size, computed in 32 bits.
   void Seek(std::uint32_t record_number);
+  // The position of the next read, in records.
+  std::uint64_t NextRecordNumber() const;
   std::span<const unsigned char> ReadAfterSeek();
   void Close();
 
@@ -67,6 +69,8 @@ class RecordFile {
   std::uint64_t position_ = 0;
   std::uint64_t buffer_start_ = 0;
   std::size_t buffer_length_ = 0;
+  // A failed fill made for the end test, for the next read to report.
+  int pending_error_ = 0;
   // Page-aligned: the system copies file data into it fastest so.
   alignas(4096) std::array<unsigned char, kRecordBufferSize> buffer_;
 };

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "runtime/dos_queries.h"
 #include "runtime/os.h"
@@ -104,6 +105,30 @@ TEST_F(DriverTest, AFileShortenedBetweenThePassesFailsAtTheMissingMember) {
     listed += PairedPhoneLine(n) + PairedPhoneLine(n + 1) + "\r\n";
   ASSERT_GT(listed.size(), 2048u);
   EXPECT_EQ(Report(), listed.substr(0, listed.size() / 2048 * 2048));
+}
+
+TEST_F(DriverTest, RecordZeroIsNeverAUserWhenTheFileFillsAfterTheFirstEndTest) {
+  WriteUserFile(PairedPhones());
+  EXPECT_EXIT(
+      {
+        // The phone check's first end test finds the file still empty.
+        os::Os().read_at = [](os::Handle handle, std::uint64_t offset, unsigned char* into,
+                              std::size_t size) {
+          static bool first = true;
+          if (std::exchange(first, false)) return os::IoResult{};
+          return os::SystemCalls().read_at(handle, offset, into, size);
+        };
+        RunInChild();
+      },
+      ::testing::ExitedWithCode(0), "");
+  std::string phones;
+  for (int n = 1; n <= 200; n += 2)
+    phones += PairedPhoneLine(n) + PairedPhoneLine(n + 1) + "\r\n";
+  const std::string report = Report();
+  const std::string head =
+      "Possible duplicate users found by Twinsift.\r\n\r\n\r\n\r\n"
+      "Duplicate phone numbers:\r\n\r\n";
+  EXPECT_EQ(report.substr(0, head.size() + phones.size()), head + phones);
 }
 
 }  // namespace

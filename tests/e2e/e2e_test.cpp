@@ -173,13 +173,11 @@ TEST(Screen, AFailingScreenWriteIsAnErrorStop) {
     RunOptions options;
     int number;
   };
-  std::vector<Case> cases(3);
+  std::vector<Case> cases(2);
   cases[0].options.stdout_path = "/dev/full";
   cases[0].number = 101;
-  cases[1].options.close_stdout = true;
-  cases[1].number = 6;
-  cases[2].options.stdout_broken_pipe = true;
-  cases[2].number = 160;
+  cases[1].options.stdout_broken_pipe = true;
+  cases[1].number = 160;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
     TempDir dir;

@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <vector>
 
 #include <cerrno>
 #include <csignal>
@@ -44,11 +50,30 @@ void MoveFd(int fd, int target) {
   ::close(fd);
 }
 
+// The program's argument vector: runner (when set), program, arguments.
+std::vector<std::string> CommandLine(const RunOptions& options) {
+  std::vector<std::string> words;
+  const std::string runner = Environment("TWINSIFT_E2E_RUNNER");
+  const std::string binary = Environment("TWINSIFT_E2E_BINARY");
+  if (!runner.empty()) words.push_back(runner);
+  words.push_back(binary.empty() ? std::string(TWINSIFT_BINARY) : binary);
+  words.insert(words.end(), options.arguments.begin(), options.arguments.end());
+  return words;
+}
+
 [[noreturn]] void ExecInChild(const std::string& dir, const RunOptions& options,
                               const std::string& out_path, const std::string& err_path,
                               int stdout_fd) {
-  MoveFd(::open("/dev/null", O_RDONLY), 0);
+  if (options.ctrl_c_typed_on_terminal) {
+    // A session of its own, with the terminal as its controlling terminal.
+    ::setsid();
+    ::ioctl(stdout_fd, TIOCSCTTY, 0);
+    ::dup2(stdout_fd, 0);
+  } else {
+    MoveFd(::open("/dev/null", O_RDONLY), 0);
+  }
   MoveFd(::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+  if (options.close_stderr) ::close(2);
   if (options.close_stdout) {
     ::close(1);
   } else if (stdout_fd >= 0) {
@@ -59,15 +84,17 @@ void MoveFd(int fd, int target) {
   }
   if (::chdir(dir.c_str()) != 0) _exit(126);
   ::signal(SIGPIPE, SIG_DFL);
-  const std::string runner = Environment("TWINSIFT_E2E_RUNNER");
-  const std::string binary = Environment("TWINSIFT_E2E_BINARY");
-  if (!runner.empty()) {
-    ::execl(runner.c_str(), runner.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-  } else if (!binary.empty()) {
-    ::execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
-  } else {
-    ::execl(TWINSIFT_BINARY, "twinsift", static_cast<char*>(nullptr));
+  if (options.file_size_limit > 0) {
+    const struct rlimit limit = {static_cast<rlim_t>(options.file_size_limit),
+                                 static_cast<rlim_t>(options.file_size_limit)};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
   }
+  std::vector<std::string> words = CommandLine(options);
+  std::vector<char*> argv;
+  for (std::string& word : words)
+    argv.push_back(word.data());
+  argv.push_back(nullptr);
+  ::execv(argv[0], argv.data());
   _exit(127);
 }
 
@@ -80,23 +107,47 @@ int OpenTerminal(int* master) {
   return ::open(::ptsname(*master), O_RDWR | O_NOCTTY);
 }
 
-// Reads everything the child writes; with `interrupt` set, sends it SIGINT
-// once its banner has arrived.
-std::string ReadUntilClosed(int fd, pid_t interrupt) {
-  static const std::string kBanner = "Twinsift, version 1.1\n\n";
+using Deadline = std::chrono::steady_clock::time_point;
+
+// Reads everything the child writes until it closes its end or the
+// deadline passes. Once the banner has arrived, `on_banner` runs once.
+template <typename OnBanner>
+std::string ReadUntilClosed(int fd, Deadline deadline, OnBanner on_banner) {
+  static const std::string kBanner = "Twinsift, version 1.1";
   std::string bytes;
+  bool banner_seen = false;
   char chunk[4096];
   for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    struct pollfd ready = {fd, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) == 0) break;
     const ssize_t got = ::read(fd, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;  // EIO once the last slave end is closed
     bytes.append(chunk, static_cast<std::size_t>(got));
-    if (interrupt > 0 && bytes.size() >= kBanner.size()) {
-      ::kill(interrupt, SIGINT);
-      interrupt = 0;
+    if (!banner_seen && bytes.find(kBanner) != std::string::npos &&
+        bytes.find('\n', bytes.find(kBanner)) != std::string::npos) {
+      banner_seen = true;
+      on_banner();
     }
   }
   return bytes;
+}
+
+// Waits for the child until the deadline, then kills it.
+int WaitUntil(pid_t child, Deadline deadline, bool* timed_out) {
+  int status = 0;
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      *timed_out = true;
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      break;
+    }
+    ::usleep(2000);
+  }
+  return status;
 }
 
 }  // namespace
@@ -117,7 +168,7 @@ RunResult RunTwinsift(const std::string& dir, const RunOptions& options) {
     if (::pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
     ::close(pipe_fds[0]);
     stdout_fd = pipe_fds[1];
-  } else if (options.stdout_terminal) {
+  } else if (options.stdout_terminal || options.ctrl_c_typed_on_terminal) {
     stdout_fd = OpenTerminal(&master);
   } else if (options.interrupt_after_banner) {
     int pipe_fds[2];
@@ -129,12 +180,18 @@ RunResult RunTwinsift(const std::string& dir, const RunOptions& options) {
   if (child == 0) ExecInChild(dir, options, out_path, err_path, stdout_fd);
   if (stdout_fd >= 0) ::close(stdout_fd);
   RunResult result;
+  const Deadline deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
   if (master >= 0) {
-    result.screen = ReadUntilClosed(master, options.interrupt_after_banner ? child : 0);
-    ::close(master);
+    result.screen = ReadUntilClosed(master, deadline, [&] {
+      if (options.interrupt_after_banner) ::kill(child, SIGINT);
+      if (options.ctrl_c_typed_on_terminal && ::write(master, "\x03", 1) != 1) {
+        ADD_FAILURE() << "cannot type on the terminal";
+      }
+    });
   }
-  int status = 0;
-  ::waitpid(child, &status, 0);
+  const int status = WaitUntil(child, deadline, &result.timed_out);
+  if (master >= 0) ::close(master);
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   if (master < 0) result.screen = ReadFile(out_path);

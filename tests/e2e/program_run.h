@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "temp_dir.h"
 
@@ -11,16 +12,25 @@ namespace twinsift::e2e {
 struct RunResult {
   int exit_code = -1;  // -1 when the program died of a signal
   int signal = 0;
-  std::string screen;  // standard output
-  std::string errors;  // standard error
+  bool timed_out = false;  // killed after the run's timeout
+  std::string screen;      // standard output
+  std::string errors;      // standard error
 };
 
 struct RunOptions {
   std::string stdout_path;              // standard output to this file instead of a capture
   bool close_stdout = false;            // start with standard output closed
+  bool close_stderr = false;            // start with standard error closed
   bool stdout_broken_pipe = false;      // standard output a pipe whose reader is gone
   bool stdout_terminal = false;         // standard output a pseudo-terminal
   bool interrupt_after_banner = false;  // Ctrl-C once the banner is on the screen
+  // Standard input and output a pseudo-terminal that is the program's
+  // controlling terminal, echoing control characters, and Ctrl-C typed on
+  // it once the banner is on the screen.
+  bool ctrl_c_typed_on_terminal = false;
+  std::vector<std::string> arguments;  // after the program's name
+  long file_size_limit = 0;            // RLIMIT_FSIZE in bytes, 0 for none
+  int timeout_seconds = 30;            // then the program is killed
 };
 
 // The program under test is the build's own twinsift, unless the environment

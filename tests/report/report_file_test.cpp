@@ -15,7 +15,7 @@ using testing::FakeOs;
 TEST(ReportFile, TextReachesTheFileInWholeBuffersAndAtClose) {
   FakeOs fake;
   ReportFile report;
-  report.Create("r");
+  report.Create("r", "u");
   std::string expected;
   for (int n = 0; n < 100; ++n) {
     const std::string line = "line " + std::to_string(n) + std::string(40, '.');
@@ -35,7 +35,7 @@ TEST(ReportFile, TextReachesTheFileInWholeBuffersAndAtClose) {
 TEST(ReportFile, AFullBufferIsWrittenOutAtOnceAndNothingMoreAtClose) {
   FakeOs fake;
   ReportFile report;
-  report.Create("r");
+  report.Create("r", "u");
   report.Write(std::string(2048, 'x'));
   EXPECT_EQ(fake.write_sizes, std::vector<std::size_t>{2048});
   report.Close();
@@ -52,6 +52,9 @@ TEST(ReportFileDeathTest, FailuresStopWithTheirNumberAndPlace) {
   };
   const Case cases[] = {
       {&FakeOs::open_error, EACCES, 0, 5, "^Runtime error 005 at 0002:0001\\.\n$"},
+      // No room for a new directory entry or inode: a refused create.
+      {&FakeOs::open_error, ENOSPC, 0, 5, "^Runtime error 005 at 0002:0001\\.\n$"},
+      {&FakeOs::open_error, EDQUOT, 0, 5, "^Runtime error 005 at 0002:0001\\.\n$"},
       {&FakeOs::write_error, ENOSPC, 3000, 101, "^Runtime error 101 at 0002:0002\\.\n$"},
       {&FakeOs::write_error, ENOSPC, 5, 101, "^Runtime error 101 at 0002:0003\\.\n$"},
   };
@@ -61,7 +64,7 @@ TEST(ReportFileDeathTest, FailuresStopWithTheirNumberAndPlace) {
           FakeOs fake;
           fake.*c.fault = c.platform_error;
           ReportFile report;
-          report.Create("r");
+          report.Create("r", "u");
           report.Write(std::string(c.bytes, 'x'));
           report.Close();
         },

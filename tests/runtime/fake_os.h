@@ -35,7 +35,7 @@ struct FakeOs {
       *handle = 3;
       return Current()->open_error;
     };
-    calls.create = [](const char*, os::Handle* handle) {
+    calls.create = [](const char*, const char*, os::Handle* handle) {
       *handle = 4;
       return Current()->open_error;
     };

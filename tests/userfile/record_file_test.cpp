@@ -215,7 +215,8 @@ TEST(RecordFileDeathTest, PlatformErrorsStopWithTheirNumberAndPlace) {
   };
   const Case cases[] = {
       {&FakeOs::open_error, ENOENT, 2, "^Runtime error 002 at 0003:0001\\.\n$"},
-      {&FakeOs::read_error, EIO, 161, "^Runtime error 161 at 0003:0002\\.\n$"},
+      // The end test's fill fails; the read that needed the bytes reports it.
+      {&FakeOs::read_error, EIO, 161, "^Runtime error 161 at 0003:0003\\.\n$"},
       {&FakeOs::close_error, EIO, 161, "^Runtime error 161 at 0003:0005\\.\n$"},
   };
   for (const Case& c : cases) {

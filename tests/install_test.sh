@@ -2,14 +2,20 @@
 # Installs the build under a scratch prefix, then runs the installed binary
 # where there is no user data file and checks the manual page renders cleanly.
 #   install_test.sh BUILD_DIR SOURCE_DIR
+# Exits 77 (skipped) when groff, which renders the manual page, is missing.
 set -eu
 build=$1
 source=$2
+if ! command -v groff >/dev/null; then
+  echo "skipped: the manual page test needs groff (Debian: groff)"
+  exit 77
+fi
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
-cmake --install "$build" --prefix "$prefix" >/dev/null
+cmake --install "$build" --prefix "$prefix" --strip --component twinsift >/dev/null
 test -x "$prefix/bin/twinsift"
-test -f "$prefix/share/man/man1/twinsift.1"
+test -f "$prefix/share/man/man1/twinsift.1.gz" || test -f "$prefix/share/man/man1/twinsift.1"
+test -f "$prefix/share/doc/twinsift/copyright"
 mkdir "$prefix/run"
 screen=$(cd "$prefix/run" && "$prefix/bin/twinsift")
 expected=$(printf 'Twinsift, version 1.1\n\n\n\aUser data file missing! USERFILE.DAT\n\n')

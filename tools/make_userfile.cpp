@@ -7,7 +7,7 @@
 // Names in the sample are code page 437, like the host system writes them.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -201,8 +201,24 @@ int WriteFile(const char* path, const std::string& bytes) {
 }
 
 int Usage() {
-  std::fputs("usage: make_userfile sample PATH | typical COUNT PATH | same COUNT PATH\n", stderr);
+  std::fputs(
+      "usage: make_userfile sample PATH | typical COUNT PATH | same COUNT PATH\n"
+      "  COUNT is a number of users from 0 to 10000000\n",
+      stderr);
   return 2;
+}
+
+// A count written in decimal digits alone, and not past the limit.
+std::optional<std::uint32_t> ParseCount(std::string_view text) {
+  constexpr std::uint32_t kMostUsers = 10'000'000;
+  if (text.empty() || text.size() > 8) return std::nullopt;
+  std::uint32_t count = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    count = count * 10 + static_cast<std::uint32_t>(c - '0');
+  }
+  if (count > kMostUsers) return std::nullopt;
+  return count;
 }
 
 }  // namespace
@@ -211,8 +227,9 @@ int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "";
   if (mode == "sample" && argc == 3) return WriteFile(argv[2], SampleFile());
   if ((mode == "typical" || mode == "same") && argc == 4) {
-    const auto count = static_cast<std::uint32_t>(std::strtoul(argv[2], nullptr, 10));
-    return WriteFile(argv[3], mode == "typical" ? TypicalFile(count) : SameFile(count));
+    const std::optional<std::uint32_t> count = ParseCount(argv[2]);
+    if (!count) return Usage();
+    return WriteFile(argv[3], mode == "typical" ? TypicalFile(*count) : SameFile(*count));
   }
   return Usage();
 }

@@ -48,14 +48,11 @@ constexpr std::array<Check, kCheckCount> kCheckTable = {{
 
 constexpr bool RowsInKindOrder() {
   for (std::size_t n = 0; n < kCheckTable.size(); ++n) {
-    if (kCheckTable[n].kind != n || kCheckTable[n].key == nullptr ||
-        kCheckTable[n].order_group == nullptr) {
-      return false;
-    }
+    if (kCheckTable[n].kind != n) return false;
   }
   return true;
 }
-static_assert(RowsInKindOrder(), "one complete row per CheckKind, in the order of the kinds");
+static_assert(RowsInKindOrder(), "one row per CheckKind, in the order of the kinds");
 
 }  // namespace
 

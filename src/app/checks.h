@@ -23,16 +23,29 @@ enum CheckKind : std::uint8_t {
   kCheckCount
 };
 
+// Every part of a row must be given: a row with one missing, or a table
+// with a row missing, does not compile.
 struct Check {
+  using KeyFunction = std::int32_t (*)(const UserRec& record);
+  using GroupOrder = void (*)(std::span<DupEntry> members);
+
+  constexpr Check(CheckKind kind_of, std::string_view progress_line, std::string_view heading_line,
+                  KeyFunction key_function, GroupOrder group_order)
+      : kind(kind_of),
+        progress(progress_line),
+        heading(heading_line),
+        key(key_function),
+        order_group(group_order) {}
+
   CheckKind kind;
   // The screen line; when empty only the empty line before it is shown.
   std::string_view progress;
   // The report heading; when empty the section has none.
   std::string_view heading;
   // The user's signed 32-bit match key, from the whole field as stored.
-  std::int32_t (*key)(const UserRec& record);
+  KeyFunction key;
   // Orders a group of three or more members.
-  void (*order_group)(std::span<DupEntry> members);
+  GroupOrder order_group;
 };
 
 extern const std::array<Check, kCheckCount> kChecks;

@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -109,9 +109,12 @@ os::Calls Faulty() {
   return seam;
 }
 
-UserFile user_file;
-ReportFile report;
-ScanStorage storage;
+// What main keeps in static storage: too large for a stack.
+struct Workspace {
+  UserFile user_file;
+  ReportFile report;
+  ScanStorage storage;
+};
 
 struct Outcome {
   int exit_code = -1;
@@ -137,7 +140,8 @@ Outcome Run(const testing::TempDir& dir, Fault how, int at) {
     fail_at = at;
     os::Os() = Faulty();
     if (FileExists("USERFILE.DAT")) {
-      RunChecks("TWINSIFT.DUP", {"USERFILE.DAT", user_file, report}, storage);
+      const auto work = std::make_unique<Workspace>();
+      RunChecks("TWINSIFT.DUP", {"USERFILE.DAT", work->user_file, work->report}, work->storage);
     }
     std::FILE* count = std::fopen(calls_path.c_str(), "w");
     std::fprintf(count, "%d\n", calls);
@@ -204,6 +208,30 @@ int NumberOf(Fault how, const std::string& place) {
   return place.rfind("0003:", 0) == 0 ? 161 : 160;
 }
 
+struct ErrorLine {
+  bool valid = false;
+  int number = 0;
+  std::string place;  // SSSS:OOOO
+};
+
+// "Runtime error NNN at SSSS:OOOO." and its line end, nothing else.
+ErrorLine ParseErrorLine(const std::string& text) {
+  ErrorLine line;
+  unsigned unit = 0;
+  unsigned operation = 0;
+  if (std::sscanf(text.c_str(), "Runtime error %3d at %4X:%4X.", &line.number, &unit, &operation) !=
+      3) {
+    return line;
+  }
+  char place[16];
+  std::snprintf(place, sizeof place, "%04X:%04X", unit, operation);
+  line.place = place;
+  char again[64];
+  std::snprintf(again, sizeof again, "Runtime error %03d at %s.\n", line.number, place);
+  line.valid = text == again;
+  return line;
+}
+
 void CheckEveryFault(const std::string& user_bytes, Fault how) {
   testing::TempDir dir;
   const std::string kOldReport = "the last report\r\n";
@@ -212,7 +240,6 @@ void CheckEveryFault(const std::string& user_bytes, Fault how) {
   const Outcome clean = Run(dir, Fault::kNone, 0);
   ASSERT_EQ(clean.exit_code, 0) << clean.errors;
   const std::string complete = clean.report;
-  const std::regex message("Runtime error ([0-9]{3}) at ([0-9A-F]{4}:[0-9A-F]{4})\\.\n");
   for (int at = 1; at <= clean.calls; ++at) {
     dir.Write("TWINSIFT.DUP", kOldReport);
     const Outcome run = Run(dir, how, at);
@@ -222,7 +249,6 @@ void CheckEveryFault(const std::string& user_bytes, Fault how) {
     ASSERT_GE(run.faulty_call, 0);
     const auto call = static_cast<Call>(run.faulty_call);
     if (!Applies(how, call)) continue;
-    std::smatch parts;
     if (run.exit_code == 0) {
       EXPECT_EQ(run.errors, "");
       if (call == Call::kPathKind) {
@@ -232,14 +258,14 @@ void CheckEveryFault(const std::string& user_bytes, Fault how) {
       }
       continue;
     }
-    ASSERT_TRUE(std::regex_match(run.errors, parts, message)) << run.errors;
-    const int number = std::atoi(parts[1].str().c_str());
-    EXPECT_EQ(run.exit_code, number);
-    EXPECT_EQ(PlacesOf(call).count(parts[2].str()), 1u) << parts[2].str();
-    EXPECT_EQ(number, NumberOf(how, parts[2].str()));
+    const ErrorLine line = ParseErrorLine(run.errors);
+    ASSERT_TRUE(line.valid) << run.errors;
+    EXPECT_EQ(run.exit_code, line.number);
+    EXPECT_EQ(PlacesOf(call).count(line.place), 1u) << line.place;
+    EXPECT_EQ(line.number, NumberOf(how, line.place));
     if (call == Call::kCreate) {
       EXPECT_EQ(run.report, kOldReport);
-    } else if (parts[2].str() == "0002:0003" && call == Call::kClose) {
+    } else if (line.place == "0002:0003" && call == Call::kClose) {
       EXPECT_EQ(run.report, complete);  // written out whole before the close failed
     } else if (how == Fault::kShortWrite) {
       // The stored part of the failed write follows the whole buffers.

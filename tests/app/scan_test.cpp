@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -20,9 +21,12 @@
 namespace twinsift {
 namespace {
 
-UserFile user_file;
-ReportFile report;
-ScanStorage storage;
+// What main keeps in static storage: too large for a stack.
+struct Workspace {
+  UserFile user_file;
+  ReportFile report;
+  ScanStorage storage;
+};
 
 class DriverTest : public ::testing::Test {
  protected:
@@ -40,7 +44,8 @@ class DriverTest : public ::testing::Test {
       return os::SystemCalls().write(handle, bytes, size);
     };
     if (!FileExists("USERFILE.DAT")) std::_Exit(91);
-    RunChecks("TWINSIFT.DUP", {"USERFILE.DAT", user_file, report}, storage);
+    const auto work = std::make_unique<Workspace>();
+    RunChecks("TWINSIFT.DUP", {"USERFILE.DAT", work->user_file, work->report}, work->storage);
     std::_Exit(0);
   }
 

@@ -7,10 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -121,7 +121,10 @@ TEST(Faults, AnotherProcessChangingTheFileMeanwhile) {
   dir.Write("USERFILE.DAT", UserFile(users));
   const pid_t writer = ::fork();
   if (writer == 0) DisturbFile(dir / "USERFILE.DAT", std::chrono::milliseconds(1500));
-  const std::regex short_read("Runtime error 100 at 0003:000[2-5]\\.\n");
+  // A short read at any of the user file's reading places.
+  const std::vector<std::string> short_read_lines = {"Runtime error 100 at 0003:0003.\n",
+                                                     "Runtime error 100 at 0003:0004.\n",
+                                                     "Runtime error 100 at 0003:0005.\n"};
   int runs = 0;
   int short_reads = 0;
   int status = 0;
@@ -134,7 +137,9 @@ TEST(Faults, AnotherProcessChangingTheFileMeanwhile) {
     } else {
       EXPECT_EQ(result.exit_code, 100);
       ++short_reads;
-      EXPECT_TRUE(std::regex_match(result.errors, short_read)) << result.errors;
+      EXPECT_NE(std::find(short_read_lines.begin(), short_read_lines.end(), result.errors),
+                short_read_lines.end())
+          << result.errors;
     }
   }
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);

@@ -191,7 +191,12 @@ std::int32_t NextGap(std::int32_t gap) {
   return gap <= 4 ? 1 : static_cast<std::int32_t>((5 * std::int64_t{gap} - 1) / 11);
 }
 
+// No pass moves an entry of an index already in key order, since every
+// chain of it is in order: such an index (all keys equal, say) is left as
+// it is at the cost of one look.
 void SortKeyIndex(std::span<KeyEntry> entries) {
+  const auto by_key = [](const KeyEntry& a, const KeyEntry& b) { return a.key() < b.key(); };
+  if (std::is_sorted(entries.begin(), entries.end(), by_key)) return;
   auto gap = static_cast<std::int32_t>(entries.size());
   do {
     gap = NextGap(gap);

@@ -12,9 +12,8 @@ namespace {
 constexpr std::string_view kTitle = "Possible duplicate users found by Twinsift.";
 constexpr int kEmptyLinesBeforeHeading = 3;
 
-// The longest line: 5 + 1 + 24 + 1 + 12 + 2 + 8 + 2 + 14, and its line end.
+// The longest line, without its line end: 5 + 1 + 24 + 1 + 12 + 2 + 8 + 2 + 14.
 constexpr std::size_t kLongestLine = 69;
-constexpr std::string_view kLineEnd = "\r\n";
 
 // Lines are built over blanks, so that only the characters of each column
 // need putting: `out` holds blanks from here to the line's end.
@@ -65,7 +64,7 @@ char* PutDupLine(char* out, const DupEntry& entry) {
 // A line over blanks, with room for the line end.
 struct LineBuffer {
   LineBuffer() { chars.fill(' '); }
-  std::array<char, kLongestLine + kLineEnd.size()> chars;
+  std::array<char, kLongestLine + kReportLineEnd.size()> chars;
 };
 
 }  // namespace
@@ -84,15 +83,15 @@ void WriteSectionHead(std::string_view heading, ReportFile& report) {
 // Put straight into the report's buffer where it has room for the longest
 // line, over blanks like any line.
 void WriteDupLine(const DupEntry& entry, ReportFile& report) {
-  constexpr std::size_t kRoom = kLongestLine + kLineEnd.size();
+  constexpr std::size_t kRoom = kLongestLine + kReportLineEnd.size();
   if (char* room = report.Room(kRoom)) {
     std::memset(room, ' ', kRoom);
-    const char* end = PutText(PutDupLine(room, entry), kLineEnd);
+    const char* end = PutText(PutDupLine(room, entry), kReportLineEnd);
     report.Wrote(static_cast<std::size_t>(end - room));
     return;
   }
   LineBuffer line;
-  const char* end = PutText(PutDupLine(line.chars.data(), entry), kLineEnd);
+  const char* end = PutText(PutDupLine(line.chars.data(), entry), kReportLineEnd);
   report.Write({line.chars.data(), static_cast<std::size_t>(end - line.chars.data())});
 }
 

@@ -2,6 +2,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <string_view>
 
@@ -47,7 +48,7 @@ constexpr std::string_view kClearSequence = "\x1b[H\x1b[2J";
 
 void GuardStandardChannels() {
   for (int channel = STDIN_FILENO; channel <= STDERR_FILENO; ++channel) {
-    if (::fcntl(channel, F_GETFD) != -1) continue;
+    if (::fcntl(channel, F_GETFD) != -1 || errno != EBADF) continue;
     // The lowest free descriptor: this channel, as the ones below are open.
     const int null = ::open("/dev/null", channel == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     if (null >= 0 && null != channel) {

@@ -116,8 +116,9 @@ void ListGroup(const Check& check, std::span<const KeyEntry> entries, Run group,
     }
   }
   if (members.size() >= 3) check.order_group(members);
+  DupLineWriter lines(files.report);
   for (const DupEntry& member : members)
-    WriteDupLine(member, files.report);
+    lines.Write(member);
   WriteGroupEnd(files.report);
 }
 

@@ -204,12 +204,26 @@ void SortKeyIndex(std::span<KeyEntry> entries) {
   } while (gap != 1);
 }
 
+// Members whose field is the same text have the same key and are never
+// exchanged: a group of one user registered many times costs one look.
+template <typename FieldOf>
+bool AllAlike(std::span<const DupEntry> members, FieldOf field_of) {
+  for (std::size_t n = 1; n < members.size(); ++n) {
+    if (field_of(members[n]) != field_of(members[0])) return false;
+  }
+  return true;
+}
+
 void SortGroupByPassword(std::span<DupEntry> members) {
-  ExchangeSort(members, [](const DupEntry& m) { return UpperCased(m.password.view()); });
+  const auto password = [](const DupEntry& m) { return m.password.view(); };
+  if (AllAlike(members, password)) return;
+  ExchangeSort(members, [&password](const DupEntry& m) { return UpperCased(password(m)); });
 }
 
 void SortGroupBySurname(std::span<DupEntry> members) {
-  ExchangeSort(members, [](const DupEntry& m) { return UpperCased(LastWord(m.name.view())); });
+  const auto name = [](const DupEntry& m) { return m.name.view(); };
+  if (AllAlike(members, name)) return;
+  ExchangeSort(members, [&name](const DupEntry& m) { return UpperCased(LastWord(name(m))); });
 }
 
 }  // namespace twinsift

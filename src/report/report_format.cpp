@@ -17,13 +17,17 @@ constexpr std::size_t kLongestLine = 69;
 
 // Lines are built over blanks, so that only the characters of each column
 // need putting: `out` holds blanks from here to the line's end.
-char* PutRightAligned(char* out, std::uint16_t number, std::size_t width) {
-  char* at = out + width;
-  do {
-    *--at = static_cast<char>('0' + number % 10);
-    number = static_cast<std::uint16_t>(number / 10);
-  } while (number != 0);
-  return out + width;
+
+// A record number has at most five digits: each place takes its digit,
+// or a blank while the number is shorter, decided without a branch.
+char* PutRecordNumber(char* out, std::uint16_t number) {
+  static_assert(kRecordNumberWidth == 5, "a 16-bit number in five places");
+  constexpr std::array<std::uint32_t, 5> kPlaces = {10000, 1000, 100, 10, 1};
+  for (std::size_t k = 0; k < kPlaces.size(); ++k) {
+    const auto digit = static_cast<char>('0' + number / kPlaces[k] % 10);
+    out[k] = number >= kPlaces[k] || kPlaces[k] == 1 ? digit : ' ';
+  }
+  return out + kRecordNumberWidth;
 }
 
 char* PutText(char* out, std::string_view text) {
@@ -50,11 +54,10 @@ char* PutShortName(char* out, std::string_view name, std::int16_t width, std::si
   return out + shown;
 }
 
-char* PutDupLine(char* out, const DupEntry& entry) {
-  out = PutRightAligned(out, entry.record_number, kRecordNumberWidth);
+char* PutDupLine(char* out, const DupEntry& entry, const std::array<char, 8>& date) {
+  out = PutRecordNumber(out, entry.record_number);
   out = PutShortName(out + 1, entry.name.view(), kNameColumnWidth, kNameColumnWidth);
   out = PutText(out + 1, entry.phone.view());
-  const std::array<char, 8> date = ShortDate(entry.birthdate);
   out = PutText(out + 2, {date.data(), date.size()}) + 2;
   const std::size_t stars = entry.password.size();
   std::memset(out, '*', stars);
@@ -66,6 +69,21 @@ struct LineBuffer {
   LineBuffer() { chars.fill(' '); }
   std::array<char, kLongestLine + kReportLineEnd.size()> chars;
 };
+
+// Put straight into the report's buffer where it has room for the longest
+// line, over blanks like any line.
+void PutDupLineInto(ReportFile& report, const DupEntry& entry, const std::array<char, 8>& date) {
+  constexpr std::size_t kRoom = kLongestLine + kReportLineEnd.size();
+  if (char* room = report.Room(kRoom)) {
+    std::memset(room, ' ', kRoom);
+    const char* end = PutText(PutDupLine(room, entry, date), kReportLineEnd);
+    report.Wrote(static_cast<std::size_t>(end - room));
+    return;
+  }
+  LineBuffer line;
+  const char* end = PutText(PutDupLine(line.chars.data(), entry, date), kReportLineEnd);
+  report.Write({line.chars.data(), static_cast<std::size_t>(end - line.chars.data())});
+}
 
 }  // namespace
 
@@ -80,19 +98,16 @@ void WriteSectionHead(std::string_view heading, ReportFile& report) {
   report.WriteLine();
 }
 
-// Put straight into the report's buffer where it has room for the longest
-// line, over blanks like any line.
 void WriteDupLine(const DupEntry& entry, ReportFile& report) {
-  constexpr std::size_t kRoom = kLongestLine + kReportLineEnd.size();
-  if (char* room = report.Room(kRoom)) {
-    std::memset(room, ' ', kRoom);
-    const char* end = PutText(PutDupLine(room, entry), kReportLineEnd);
-    report.Wrote(static_cast<std::size_t>(end - room));
-    return;
+  PutDupLineInto(report, entry, ShortDate(entry.birthdate));
+}
+
+void DupLineWriter::Write(const DupEntry& entry) {
+  if (entry.birthdate != last_birthdate_) {
+    last_birthdate_ = entry.birthdate;
+    last_date_ = ShortDate(entry.birthdate);
   }
-  LineBuffer line;
-  const char* end = PutText(PutDupLine(line.chars.data(), entry), kReportLineEnd);
-  report.Write({line.chars.data(), static_cast<std::size_t>(end - line.chars.data())});
+  PutDupLineInto(report_, entry, last_date_);
 }
 
 void WriteGroupEnd(ReportFile& report) {
@@ -108,7 +123,7 @@ PString<24> ShortName(std::string_view name, std::int16_t width) {
 
 ReportLine FormatDupLine(const DupEntry& entry) {
   LineBuffer line;
-  const char* end = PutDupLine(line.chars.data(), entry);
+  const char* end = PutDupLine(line.chars.data(), entry, ShortDate(entry.birthdate));
   return ReportLine{
       std::string_view(line.chars.data(), static_cast<std::size_t>(end - line.chars.data()))};
 }

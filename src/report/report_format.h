@@ -19,6 +19,7 @@
 // e.g. "  123 John Smith               555-555-0100  03-15-90  ******      "
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -53,6 +54,20 @@ void WriteTitle(ReportFile& report);
 // An empty heading leaves out the heading line, not the empty lines.
 void WriteSectionHead(std::string_view heading, ReportFile& report);
 void WriteDupLine(const DupEntry& entry, ReportFile& report);
+
+// Writes member lines like WriteDupLine, keeping the date column of the
+// last birthdate: the members of a birthdate group share it, and so do the
+// copies of a user registered many times.
+class DupLineWriter {
+ public:
+  explicit DupLineWriter(ReportFile& report) : report_(report) {}
+  void Write(const DupEntry& entry);
+
+ private:
+  ReportFile& report_;
+  DayNumber last_birthdate_ = kNoDate;
+  std::array<char, 8> last_date_ = ShortDate(kNoDate);
+};
 void WriteGroupEnd(ReportFile& report);
 
 // The trimmed name in `width` (at most 24) characters: padded with blanks,

@@ -1,9 +1,10 @@
 // The report: a text file written through a 2048-byte buffer.
 //
 // Text reaches the file only when the buffer is full and when the file is
-// closed, so after an error stop the file holds exactly the whole buffers
-// written out before it. Lines end with CR LF; no end-of-file byte follows
-// the last line.
+// closed, so after an error stop the file holds the whole buffers written
+// out before it, and of a write that stored less than it was given, the
+// part it stored. Lines end with CR LF; no end-of-file byte follows the
+// last line.
 #pragma once
 
 #include <array>

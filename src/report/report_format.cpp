@@ -16,7 +16,8 @@ constexpr int kEmptyLinesBeforeHeading = 3;
 constexpr std::size_t kLongestLine = 69;
 
 // Lines are built over blanks, so that only the characters of each column
-// need putting: `out` holds blanks from here to the line's end.
+// need putting: in the functions below, `out` holds blanks from there to
+// the line's end.
 
 // A record number has at most five digits: each place takes its digit,
 // or a blank while the number is shorter, decided without a branch.
@@ -96,10 +97,6 @@ void WriteSectionHead(std::string_view heading, ReportFile& report) {
     report.WriteLine();
   if (!heading.empty()) report.WriteLine(heading);
   report.WriteLine();
-}
-
-void WriteDupLine(const DupEntry& entry, ReportFile& report) {
-  PutDupLineInto(report, entry, ShortDate(entry.birthdate));
 }
 
 void DupLineWriter::Write(const DupEntry& entry) {

@@ -53,11 +53,11 @@ using ReportLine = PString<80>;
 void WriteTitle(ReportFile& report);
 // An empty heading leaves out the heading line, not the empty lines.
 void WriteSectionHead(std::string_view heading, ReportFile& report);
-void WriteDupLine(const DupEntry& entry, ReportFile& report);
+void WriteGroupEnd(ReportFile& report);
 
-// Writes member lines like WriteDupLine, keeping the date column of the
-// last birthdate: the members of a birthdate group share it, and so do the
-// copies of a user registered many times.
+// Writes member lines, one complete line each with its line end. It keeps
+// the date column of the last birthdate: the members of a birthdate group
+// share it, and so do the copies of a user registered many times.
 class DupLineWriter {
  public:
   explicit DupLineWriter(ReportFile& report) : report_(report) {}
@@ -68,7 +68,6 @@ class DupLineWriter {
   DayNumber last_birthdate_ = kNoDate;
   std::array<char, 8> last_date_ = ShortDate(kNoDate);
 };
-void WriteGroupEnd(ReportFile& report);
 
 // The trimmed name in `width` (at most 24) characters: padded with blanks,
 // or, when longer, with its first word cut to an initial and a dot and the

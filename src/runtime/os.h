@@ -4,7 +4,7 @@
 // table returned by Os(). The table starts out bound to the real system
 // calls; tests replace single entries to count calls or to make an operation
 // fail with a chosen error. Errors are the platform's own codes (errno, or a
-// Windows error code); ErrorNumber turns them into the program's numbers.
+// Windows error code); DosErrorNumber turns them into the program's numbers.
 #pragma once
 
 #include <cstddef>

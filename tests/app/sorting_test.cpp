@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -185,6 +187,23 @@ void ReferenceExchangeSort(std::vector<DupEntry>& members) {
   }
 }
 
+// Groups of the given sizes drawn from the names, sorted as the definition
+// says and by the program, must come out in the same order.
+void ExpectTheDefinitionsOrder(std::span<const char* const> names,
+                               std::initializer_list<std::size_t> sizes, std::uint32_t state) {
+  for (std::size_t size : sizes) {
+    std::vector<DupEntry> group;
+    for (std::uint16_t n = 1; n <= size; ++n) {
+      state = state * 1103515245u + 12345u;
+      group.push_back(Member(names[(state >> 16) % names.size()], "", n));
+    }
+    std::vector<DupEntry> expected = group;
+    ReferenceExchangeSort(expected);
+    SortGroupBySurname(group);
+    EXPECT_EQ(Records(group), Records(expected)) << "size " << size;
+  }
+}
+
 TEST(SortGroupBySurname, FullGroupsWithManyTiesMatchTheDefinition) {
   static const char* const kNames[] = {"A Lee",
                                        "b lee",
@@ -198,18 +217,7 @@ TEST(SortGroupBySurname, FullGroupsWithManyTiesMatchTheDefinition) {
                                        "H Zorn",
                                        "Ida",
                                        "j"};
-  std::uint32_t state = 99;
-  for (std::size_t size : {3u, 17u, 200u, 750u}) {
-    std::vector<DupEntry> group;
-    for (std::uint16_t n = 1; n <= size; ++n) {
-      state = state * 1103515245u + 12345u;
-      group.push_back(Member(kNames[(state >> 16) % 10], "", n));
-    }
-    std::vector<DupEntry> expected = group;
-    ReferenceExchangeSort(expected);
-    SortGroupBySurname(group);
-    EXPECT_EQ(Records(group), Records(expected)) << "size " << size;
-  }
+  ExpectTheDefinitionsOrder(kNames, {3u, 17u, 200u, 750u}, 99);
 }
 
 TEST(SortGroupBySurname, LongSurnamesMatchTheDefinition) {
@@ -218,18 +226,7 @@ TEST(SortGroupBySurname, LongSurnamesMatchTheDefinition) {
                                        "C Vanderbilt-Ashcomb",         "d Vanderbilt",
                                        "E Vanderbilt-Ashcombe-Smythe", "f Fitzgerald-Worthington",
                                        "G Fitzgerald-Worthingto",      "H Lee"};
-  std::uint32_t state = 5;
-  for (std::size_t size : {3u, 40u, 750u}) {
-    std::vector<DupEntry> group;
-    for (std::uint16_t n = 1; n <= size; ++n) {
-      state = state * 1103515245u + 12345u;
-      group.push_back(Member(kNames[(state >> 16) % 8], "", n));
-    }
-    std::vector<DupEntry> expected = group;
-    ReferenceExchangeSort(expected);
-    SortGroupBySurname(group);
-    EXPECT_EQ(Records(group), Records(expected)) << "size " << size;
-  }
+  ExpectTheDefinitionsOrder(kNames, {3u, 40u, 750u}, 5);
 }
 
 }  // namespace

@@ -16,12 +16,9 @@ void StopOnFailure(int error) {
   if (error != 0) StopOnOsError(error, IoSite::kScreenWrite);
 }
 
-// A write that stores less than it was given, naming no error, is a full disk.
 void WriteRaw(std::string_view text) {
-  const os::IoResult result =
-      os::Os().write(os::kStdOut, reinterpret_cast<const unsigned char*>(text.data()), text.size());
-  StopOnFailure(result.error);
-  if (result.bytes < text.size()) RunError(kErrDiskFull, IoSite::kScreenWrite);
+  WriteAllOrStop(os::kStdOut, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                 IoSite::kScreenWrite);
 }
 
 // One "^C" and a line end on the screen, whoever sent the break.

@@ -11,6 +11,9 @@ namespace {
 
 constexpr std::uint32_t kUserFileUnit = 0x0003;
 
+thread_local StopGate stop_gate = nullptr;
+thread_local void* stop_gate_context = nullptr;
+
 IoDirection DirectionAt(IoSite site) {
   return static_cast<std::uint32_t>(site) >> 16 == kUserFileUnit ? IoDirection::kRead
                                                                  : IoDirection::kWrite;
@@ -26,7 +29,13 @@ std::string RunErrorMessage(int number, IoSite site) {
   return text;
 }
 
+void SetStopGate(StopGate gate, void* context) {
+  stop_gate = gate;
+  stop_gate_context = context;
+}
+
 void RunError(int number, IoSite site) {
+  if (stop_gate != nullptr) stop_gate(stop_gate_context);
   std::string line = RunErrorMessage(number, site);
   line += os::kScreenLineEnd;
   // Nothing is left to report a failure of this last write to.
@@ -41,6 +50,12 @@ void StopOnOsError(int platform_error, IoSite site) {
   const int number = DosErrorNumber(platform_error, DirectionAt(site));
   RunError(site == IoSite::kReportCreate && number == kErrDiskFull ? kErrAccessDenied : number,
            site);
+}
+
+void WriteAllOrStop(os::Handle handle, const unsigned char* bytes, std::size_t size, IoSite site) {
+  const os::IoResult result = os::Os().write(handle, bytes, size);
+  if (result.error != 0) StopOnOsError(result.error, site);
+  if (result.bytes < size) RunError(kErrDiskFull, site);
 }
 
 }  // namespace twinsift

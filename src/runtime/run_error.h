@@ -4,8 +4,11 @@
 // unit (segment) and the operation (offset), one fixed code per place.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "runtime/os.h"
 
 namespace twinsift {
 
@@ -30,5 +33,17 @@ std::string RunErrorMessage(int number, IoSite site);
 // The error stop for an operation the platform refused with
 // `platform_error`: the user data file's places read, all others write.
 [[noreturn]] void StopOnOsError(int platform_error, IoSite site);
+
+// Writes all `size` bytes, or stops: with the platform's error, or with a
+// full disk when the write stored less and named no error.
+void WriteAllOrStop(os::Handle handle, const unsigned char* bytes, std::size_t size, IoSite site);
+
+// What a thread does first when it comes to an error stop, before the
+// message: a thread that runs ahead of the program waits there until the
+// program has come to the failed operation, and every thread lets the
+// output given before it out. Set for the calling thread only; none at
+// first.
+using StopGate = void (*)(void* context);
+void SetStopGate(StopGate gate, void* context);
 
 }  // namespace twinsift

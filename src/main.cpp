@@ -104,9 +104,9 @@ void ShowSummary(bool dups_found) {
 
 int main(int argc, char** argv) {
   // Too large for the stack; they live for the whole run.
-  static UserFile user_file;
-  static ReportFile report;
-  static ScanStorage storage;
+  static constinit UserFile user_file;
+  static constinit ReportFile report;
+  static constinit ScanStorage storage;
 
   ConsoleStartUp();
   if (const std::optional<int> answered = AnswerArguments(argc, argv)) return *answered;

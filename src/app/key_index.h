@@ -41,12 +41,12 @@ class KeyEntry {
 
  private:
   static constexpr std::uint32_t kSignBit = 0x8000'0000u;
-  std::uint64_t bits_ = 0;
+  std::uint64_t bits_;
 };
 
 struct KeyIndex {
-  std::array<KeyEntry, kKeyIndexCapacity> entries;
-  std::uint16_t count;
+  std::array<KeyEntry, kKeyIndexCapacity> entries{};
+  std::uint16_t count = 0;
 };
 
 }  // namespace twinsift

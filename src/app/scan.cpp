@@ -1,52 +1,19 @@
 #include "app/scan.h"
 
 #include <algorithm>
+#include <optional>
 #include <span>
+#include <string_view>
 
 #include "app/sorting.h"
-#include "runtime/console.h"
 
 namespace twinsift {
 namespace {
 
-void ShowProgress(const Check& check) {
-  ScreenWriteLine();
-  if (!check.progress.empty()) ScreenWriteLine(check.progress);
+void ShowProgress(const Check& check, WriteBehind& output) {
+  output.ScreenLine({});
+  if (!check.progress.empty()) output.ScreenLine(check.progress);
 }
-
-// Record 0 is skipped; users after the 10000th are read to the end of the
-// file but not entered. A user's number is its record's position, so that
-// record 0 is never taken for a user, even when the file was still empty
-// at the first end test and had records at the next.
-void CollectKeys(const Check& check, const ScanFiles& files, KeyIndex& index) {
-  UserFile& file = files.user_file;
-  index.count = 0;
-  file.Open(files.user_file_name);
-  if (!file.AtEnd()) file.SkipNext();
-  while (index.count < kKeyIndexCapacity && !file.AtEnd()) {
-    const std::uint64_t number = file.NextRecordNumber();
-    const RecordView record = file.ReadNext();
-    if (number == 0) continue;
-    index.entries[index.count] =
-        KeyEntry{check.key(DecodeUserRec(record)), static_cast<std::uint16_t>(number)};
-    ++index.count;
-  }
-  file.SkipToEnd();
-  file.Close();
-}
-
-// Only the listed lengths of the texts are kept.
-DupEntry ListedMember(RecordView record, std::uint16_t record_number) {
-  const UserRec user = DecodeUserRec(record);
-  return {PString<kListedNameLength>{user.name}, PString<kListedPhoneLength>{user.phone},
-          PString<kListedPasswordLength>{user.password}, record_number, user.birthdate};
-}
-
-// Positions start..end-1 of the sorted index.
-struct Run {
-  std::size_t start;
-  std::size_t end;
-};
 
 // The next group at or after entries[from], advancing `from` past it: a run
 // of two or more equal keys, or an empty run when none is left. A run longer
@@ -62,102 +29,111 @@ Run NextGroup(std::span<const KeyEntry> entries, std::size_t& from) {
       ++end;
     const bool continues_run = start > 0 && entries[start - 1].key() == entries[start].key();
     from = end;
-    if (end - start >= 2 || continues_run) return {start, end};
+    if (end - start >= 2 || continues_run) {
+      return {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end)};
+    }
   }
-  return {from, from};
+  return {static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(from)};
 }
 
-// Notes where every group member stands in the index, and that none is read.
-void PlanMembers(std::span<const KeyEntry> entries, ScanStorage& storage) {
+// Every group of the sorted index, in index order.
+std::span<const Run> FindGroups(std::span<const KeyEntry> entries, ScanStorage& storage) {
+  std::size_t count = 0;
   std::size_t from = 0;
   for (Run group = NextGroup(entries, from); group.start < group.end;
        group = NextGroup(entries, from)) {
-    for (std::size_t n = group.start; n < group.end; ++n) {
-      storage.member_position[entries[n].record_number()] = static_cast<std::uint16_t>(n + 1);
-      storage.members[n].record_number = 0;
-    }
+    storage.groups[count++] = group;
   }
+  return {storage.groups.data(), count};
 }
 
-std::uint32_t NextMemberRecord(const ScanStorage& storage, std::uint32_t from) {
-  while (from < storage.member_position.size() && storage.member_position[from] == 0)
-    ++from;
-  return from;
-}
-
-// Reads the members in record order, a buffer of neighbouring records at a
-// time, into their places in the index order. Best effort: a member that
-// could not be read here is read when its group is listed.
-void ReadMembersAhead(UserFile& file, ScanStorage& storage) {
-  std::uint32_t number = NextMemberRecord(storage, 1);
-  while (number < storage.member_position.size()) {
-    const std::span<const unsigned char> records = file.ReadAheadFrom(number);
-    if (records.empty()) return;
-    const std::uint32_t end = number + static_cast<std::uint32_t>(records.size() / kUserRecordSize);
-    for (std::uint32_t at = number; at < end && at < storage.member_position.size(); ++at) {
-      const std::uint16_t position = storage.member_position[at];
-      if (position == 0) continue;
-      const RecordView record{records.data() + (at - number) * kUserRecordSize, kUserRecordSize};
-      storage.members[position - 1] = ListedMember(record, static_cast<std::uint16_t>(at));
-    }
-    number = NextMemberRecord(storage, end);
+// Lists one group once its helper is done with it: puts the lines it wrote
+// into the report, or, for a group left to it, reads the members not read
+// ahead, orders a group of three or more and writes a line per member and
+// the group's end.
+void ListGroup(const Check& check, std::span<const KeyEntry> entries, const Run& group,
+               std::size_t number, const ScanFiles& files, ScanStorage& storage) {
+  if (const std::optional<std::string_view> lines = storage.groups_ahead.AwaitLines(number)) {
+    files.report.Write(*lines);
+    storage.groups_ahead.Release(number);
+    return;
   }
-}
-
-// Lists one group: reads the members not read ahead, orders a group of
-// three or more, and writes a line per member and the group's end.
-void ListGroup(const Check& check, std::span<const KeyEntry> entries, Run group,
-               const ScanFiles& files, ScanStorage& storage) {
   const std::span<DupEntry> members{storage.members.data() + group.start, group.end - group.start};
   for (std::size_t n = group.start; n < group.end; ++n) {
-    const std::uint16_t number = entries[n].record_number();
+    const std::uint16_t record_number = entries[n].record_number();
     if (storage.members[n].record_number == 0) {
-      storage.members[n] = ListedMember(files.user_file.ReadRecord(number), number);
+      storage.members[n] = ListedMember(files.user_file.ReadRecord(record_number), record_number);
     }
   }
-  if (members.size() >= 3) check.order_group(members);
-  DupLineWriter lines(files.report);
+  if (members.size() >= kOrderedFrom) check.order_group(members);
+  DupLineWriter writer(files.report);
   for (const DupEntry& member : members)
-    lines.Write(member);
+    writer.Write(member);
   WriteGroupEnd(files.report);
 }
 
-bool ListGroups(const Check& check, const ScanFiles& files, ScanStorage& storage) {
-  const std::span<const KeyEntry> entries{storage.index.entries.data(), storage.index.count};
+bool ListGroups(const Check& check, const KeyIndex& sorted, const ScanFiles& files,
+                ScanStorage& storage) {
+  const std::span<const KeyEntry> entries{sorted.entries.data(), sorted.count};
   files.user_file.Open(files.user_file_name);
-  PlanMembers(entries, storage);
-  ReadMembersAhead(files.user_file, storage);
-  bool found = false;
-  std::size_t from = 0;
-  for (Run group = NextGroup(entries, from); group.start < group.end;
-       group = NextGroup(entries, from)) {
-    ListGroup(check, entries, group, files, storage);
-    found = true;
-  }
-  for (const KeyEntry& entry : entries)
-    storage.member_position[entry.record_number()] = 0;
+  const std::span<const Run> groups = FindGroups(entries, storage);
+  storage.groups_ahead.Begin(
+      {&check, entries, groups, storage.members, storage.member_position, &files.user_file});
+  for (std::size_t number = 0; number < groups.size(); ++number)
+    ListGroup(check, entries, groups[number], number, files, storage);
+  storage.groups_ahead.End();
   files.user_file.Close();
-  return found;
+  return !groups.empty();
 }
 
 }  // namespace
 
-bool FindDuplicates(const Check& check, const ScanFiles& files, ScanStorage& storage) {
-  ShowProgress(check);
+bool FindDuplicates(std::size_t number, const ScanFiles& files, ScanStorage& storage) {
+  const Check& check = kChecks[number];
+  ShowProgress(check, storage.output);
   WriteSectionHead(check.heading, files.report);
-  CollectKeys(check, files, storage.index);
-  SortKeyIndex({storage.index.entries.data(), storage.index.count});
-  return ListGroups(check, files, storage);
+  // A key pass that failed stops the program when its keys are taken:
+  // what came before goes out first.
+  storage.output.HandOver();
+  const bool found = ListGroups(check, storage.key_passes.Take(number, files.user_file), files, storage);
+  storage.key_passes.Release(number);
+  return found;
 }
 
+namespace {
+
+// An error stop of this thread: the writes given before go out first.
+void SettleFirst(void* output) {
+  static_cast<WriteBehind*>(output)->Settle();
+}
+
+// The same, for a key pass, while this thread waits for its keys.
+void AwaitGivenFirst(void* output) {
+  static_cast<const WriteBehind*>(output)->AwaitGiven();
+}
+
+}  // namespace
+
+// The key passes and the groups run ahead and the writes behind; what the
+// world sees comes in the order of a run that does one thing after
+// another, and so does an error stop.
 bool RunChecks(const char* report_file_name, const ScanFiles& files, ScanStorage& storage) {
-  files.report.Create(report_file_name, files.user_file_name);
+  storage.key_passes.Start(files.user_file_name, AwaitGivenFirst, &storage.output);
+  files.user_file.ReadAtMost(KeyPasses::kReadSize);
+  storage.output.Start();
+  SetStopGate(SettleFirst, &storage.output);
+  files.report.Create(report_file_name, files.user_file_name, &storage.output);
   WriteTitle(files.report);
+  storage.groups_ahead.Start(storage.members);
   bool found = false;
-  for (const Check& check : kChecks) {
-    if (FindDuplicates(check, files, storage)) found = true;
+  for (std::size_t number = 0; number < kChecks.size(); ++number) {
+    if (FindDuplicates(number, files, storage)) found = true;
   }
   files.report.Close();
+  storage.output.Finish();
+  SetStopGate(nullptr, nullptr);
+  storage.groups_ahead.Finish();
+  storage.key_passes.Finish();
   return found;
 }
 

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
-#include "runtime/error_numbers.h"
 
 namespace twinsift {
 
-void ReportFile::Create(const char* name, const char* keep_apart_from) {
+void ReportFile::Create(const char* name, const char* keep_apart_from, WriteBehind* writes) {
   used_ = 0;
+  writes_ = writes;
+  if (writes_ != nullptr) {
+    writes_->Create(name, keep_apart_from, &handle_);
+    return;
+  }
   const int error = os::Os().create(name, keep_apart_from, &handle_);
   if (error != 0) StopOnOsError(error, IoSite::kReportCreate);
 }
@@ -41,6 +45,7 @@ void ReportFile::WriteLine(std::string_view text) {
 
 void ReportFile::Close() {
   WriteOutBuffer(IoSite::kReportClose);
+  if (writes_ != nullptr) writes_->Settle();
   const int error = os::Os().close(handle_);
   handle_ = -1;
   if (error != 0) StopOnOsError(error, IoSite::kReportClose);
@@ -48,9 +53,11 @@ void ReportFile::Close() {
 
 void ReportFile::WriteOutBuffer(IoSite site) {
   if (used_ == 0) return;
-  const os::IoResult result = os::Os().write(handle_, buffer_.data(), used_);
-  if (result.error != 0) StopOnOsError(result.error, site);
-  if (result.bytes < used_) RunError(kErrDiskFull, site);
+  if (writes_ != nullptr) {
+    writes_->Write(&handle_, buffer_.data(), used_, site);
+  } else {
+    WriteAllOrStop(handle_, buffer_.data(), used_, site);
+  }
   used_ = 0;
 }
 

@@ -12,8 +12,7 @@ namespace {
 constexpr std::string_view kTitle = "Possible duplicate users found by Twinsift.";
 constexpr int kEmptyLinesBeforeHeading = 3;
 
-// The longest line, without its line end: 5 + 1 + 24 + 1 + 12 + 2 + 8 + 2 + 14.
-constexpr std::size_t kLongestLine = 69;
+constexpr std::size_t kLongestLine = kLongestDupLine;
 
 // Lines are built over blanks, so that only the characters of each column
 // need putting: in the functions below, `out` holds blanks from there to
@@ -109,6 +108,21 @@ void DupLineWriter::Write(const DupEntry& entry) {
 
 void WriteGroupEnd(ReportFile& report) {
   report.WriteLine();
+}
+
+std::size_t PutGroupLines(std::span<const DupEntry> members, char* out) {
+  char* const start = out;
+  DayNumber last_birthdate = kNoDate;
+  std::array<char, 8> last_date = ShortDate(kNoDate);
+  for (const DupEntry& member : members) {
+    if (member.birthdate != last_birthdate) {
+      last_birthdate = member.birthdate;
+      last_date = ShortDate(member.birthdate);
+    }
+    std::memset(out, ' ', kLongestLine);
+    out = PutText(PutDupLine(out, member, last_date), kReportLineEnd);
+  }
+  return static_cast<std::size_t>(PutText(out, kReportLineEnd) - start);
 }
 
 PString<24> ShortName(std::string_view name, std::int16_t width) {

@@ -22,6 +22,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "report/report_file.h"
@@ -39,13 +40,14 @@ inline constexpr std::size_t kListedNameLength = 37;
 inline constexpr std::size_t kListedPhoneLength = 12;
 inline constexpr std::size_t kListedPasswordLength = 14;
 
-// One listed member, its texts cut to the lengths above.
+// One listed member, its texts cut to the lengths above. Made with no
+// values, it is all zero bytes.
 struct DupEntry {
-  PString<kListedNameLength> name;
-  PString<kListedPhoneLength> phone;
-  PString<kListedPasswordLength> password;
-  std::uint16_t record_number;
-  DayNumber birthdate;
+  PString<kListedNameLength> name{PString<kListedNameLength>::Zeroed{}};
+  PString<kListedPhoneLength> phone{PString<kListedPhoneLength>::Zeroed{}};
+  PString<kListedPasswordLength> password{PString<kListedPasswordLength>::Zeroed{}};
+  std::uint16_t record_number = 0;
+  DayNumber birthdate = 0;
 };
 
 using ReportLine = PString<80>;
@@ -68,6 +70,18 @@ class DupLineWriter {
   DayNumber last_birthdate_ = kNoDate;
   std::array<char, 8> last_date_ = ShortDate(kNoDate);
 };
+
+// The longest member line, without its line end:
+// 5 + 1 + 24 + 1 + 12 + 2 + 8 + 2 + 14.
+inline constexpr std::size_t kLongestDupLine = 69;
+
+// The most bytes PutGroupLines puts for `members` members.
+constexpr std::size_t GroupLinesRoom(std::size_t members) {
+  return members * (kLongestDupLine + kReportLineEnd.size()) + kReportLineEnd.size();
+}
+// A group's member lines and its end, exactly as DupLineWriter and
+// WriteGroupEnd write them, put at `out`; returns how many bytes.
+std::size_t PutGroupLines(std::span<const DupEntry> members, char* out);
 
 // The trimmed name in `width` (at most 24) characters: padded with blanks,
 // or, when longer, with its first word cut to an initial and a dot and the

@@ -1,13 +1,16 @@
 #include "userfile/record_file.h"
 
+#include <algorithm>
+
 #include "runtime/error_numbers.h"
 
 namespace twinsift {
 
-RecordFile::RecordFile(std::size_t record_size)
-    : record_size_(record_size), buffer_capacity_(kRecordBufferSize / record_size * record_size) {}
-
-void RecordFile::Open(const char* name, os::Sharing sharing) {
+void RecordFile::Open(const char* name, os::Sharing sharing, std::size_t record_size,
+                      std::size_t fill_size) {
+  record_size_ = record_size;
+  const std::size_t fill = fill_size == 0 ? buffer_.size() : std::min(fill_size, buffer_.size());
+  buffer_capacity_ = fill / record_size * record_size;
   position_ = 0;
   buffer_start_ = 0;
   buffer_length_ = 0;
@@ -47,11 +50,12 @@ void RecordFile::SkipToEnd() {
   buffer_length_ = 0;
 }
 
-std::span<const unsigned char> RecordFile::ReadAheadFrom(std::uint32_t record_number) {
-  Seek(record_number);
-  if (BufferedAhead() < record_size_ && TryFill(buffer_capacity_) != 0) return {};
-  const std::size_t whole = BufferedAhead() / record_size_ * record_size_;
-  return {buffer_.data() + (position_ - buffer_start_), whole};
+std::span<const unsigned char> RecordFile::ReadAheadInto(std::uint32_t record_number,
+                                                         std::span<unsigned char> into) const {
+  const std::uint64_t offset = record_number * static_cast<std::uint32_t>(record_size_);
+  const os::IoResult result = os::Os().read_at(handle_, offset, into.data(), into.size());
+  if (result.error != 0) return {};
+  return into.first(result.bytes / record_size_ * record_size_);
 }
 
 void RecordFile::Seek(std::uint32_t record_number) {
@@ -69,7 +73,7 @@ std::span<const unsigned char> RecordFile::ReadAfterSeek() {
 
 void RecordFile::Close() {
   const int error = os::Os().close(handle_);
-  handle_ = -1;
+  handle_ = 0;
   if (error != 0) StopOnOsError(error, IoSite::kUserFileClose);
 }
 

@@ -19,7 +19,8 @@ std::uint8_t UserFileOpenMode(std::uint16_t dos_version) {
 // read-only open, lets them only read it.
 void UserFile::Open(const char* name) {
   const bool deny_none = UserFileOpenMode(DosVersionNumber()) == kReadOnlyDenyNone;
-  file_.Open(name, deny_none ? os::Sharing::kOthersMayWrite : os::Sharing::kOthersMayOnlyRead);
+  file_.Open(name, deny_none ? os::Sharing::kOthersMayWrite : os::Sharing::kOthersMayOnlyRead,
+             kUserRecordSize, read_size_);
 }
 
 RecordView UserFile::ReadRecord(std::uint16_t record_number) {

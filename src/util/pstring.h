@@ -25,6 +25,10 @@ class PString {
 
  public:
   constexpr PString() = default;
+  // An empty text whose storage is all zero bytes: one that static storage
+  // holds from the start, at no cost at run time.
+  struct Zeroed {};
+  constexpr explicit PString(Zeroed) : chars_{} {}
   // Copies move only the characters in use, not the whole capacity.
   constexpr PString(const PString& other) { CopyFrom(other); }
   constexpr PString& operator=(const PString& other) {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -39,10 +40,12 @@ enum class Call {
   kIsTerminal
 };
 
-// The injection, set in the child before the run.
+// The injection, set in the child before the run. The run's helper threads
+// make calls too: they are counted in whatever order they come.
 Fault fault = Fault::kNone;
 int fail_at = 0;
-int calls = 0;
+bool helpers = true;  // false: the run has no helper threads
+std::atomic<int> calls = 0;
 std::FILE* injected_log = nullptr;  // which kind of call took the fault
 
 bool Inject(Call call) {
@@ -106,6 +109,7 @@ os::Calls Faulty() {
     Count();
     return os::SystemCalls().is_terminal(handle);
   };
+  if (!helpers) seam.start_thread = [](void (*)(void*), void*, os::Thread*) { return false; };
   return seam;
 }
 
@@ -144,7 +148,7 @@ Outcome Run(const testing::TempDir& dir, Fault how, int at) {
       RunChecks("TWINSIFT.DUP", {"USERFILE.DAT", work->user_file, work->report}, work->storage);
     }
     std::FILE* count = std::fopen(calls_path.c_str(), "w");
-    std::fprintf(count, "%d\n", calls);
+    std::fprintf(count, "%d\n", calls.load());
     std::fclose(count);
     std::_Exit(0);
   }
@@ -311,6 +315,15 @@ TEST(FaultAtN, EveryReadComingBackEmptyOrShort) {
     CheckEveryFault(SmallUserFile(), how);
     CheckEveryFault(LargeUserFile(), how);
   }
+}
+
+// Without helper threads every step runs on the run's own thread, in the
+// same order: the same faults, the same stops.
+TEST(FaultAtN, EveryCallFailingInARunWithoutHelperThreads) {
+  helpers = false;
+  CheckEveryFault(SmallUserFile(), Fault::kError);
+  CheckEveryFault(SmallUserFile(), Fault::kShortRead);
+  helpers = true;
 }
 
 TEST(FaultAtN, EveryWriteStoringLessThanItWasGiven) {

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "report/report_file.h"
+#include "runtime/fake_os.h"
 #include "test_support.h"
 
 namespace twinsift {
@@ -66,6 +68,29 @@ TEST(FormatDupLine, ColumnEdgeCases) {
   for (const auto& [entry, text] : cases) {
     EXPECT_EQ(Bytes(FormatDupLine(entry)), text) << entry.record_number;
   }
+}
+
+// The helpers put a group's lines into a text of their own; the bytes must
+// be the ones the report's writer puts, birthdates repeated or not.
+TEST(PutGroupLines, TheSameBytesAsTheLineWriterAndTheGroupEnd) {
+  const std::vector<DupEntry> members = {
+      Entry(1, "Al", "1", 0, "p"),
+      Entry(22, "Mary Ann de la Cruz Fernandez", "212-555-0147", 142518, std::string(14, 'x')),
+      Entry(333, "Bo", "", 142518, ""),
+      Entry(4444, "Cy", "404-555-0123", kNoDate, "secret"),
+      Entry(65535, "Di", "1", kNoDate, std::string(12, 'y')),
+  };
+  testing::FakeOs fake;
+  ReportFile report;
+  report.Create("r", "u");
+  DupLineWriter writer(report);
+  for (const DupEntry& member : members)
+    writer.Write(member);
+  WriteGroupEnd(report);
+  report.Close();
+  std::string text(GroupLinesRoom(members.size()), '\0');
+  text.resize(PutGroupLines(members, text.data()));
+  EXPECT_EQ(text, fake.written);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "runtime/fake_os.h"
 
@@ -39,10 +40,10 @@ TEST(RecordFile, ReadsInSequenceOneBufferAtATime) {
   FakeOs fake;
   const std::size_t total = 3 * kPerBuffer + 5;
   fake.file = NumberedRecords(total);
-  RecordFile file(kSize);
+  RecordFile file;
   std::span<const unsigned char> record;
   std::size_t count = 0;
-  file.Open("f", kShared);
+  file.Open("f", kShared, kSize);
   while (!file.AtEnd()) {
     record = file.ReadNext();
     EXPECT_TRUE(Holds(record, count)) << count;
@@ -57,9 +58,9 @@ TEST(RecordFile, ReadsInSequenceOneBufferAtATime) {
 TEST(RecordFile, SkippingToTheEndPassesTheRestUnreadAndFindsAPartialRecord) {
   FakeOs fake;
   fake.file = NumberedRecords(2 * kPerBuffer + 7);
-  RecordFile file(kSize);
+  RecordFile file;
   std::span<const unsigned char> record;
-  file.Open("f", kShared);
+  file.Open("f", kShared, kSize);
   record = file.ReadNext();
   file.SkipToEnd();
   // One fill for the first record; the rest after that buffer is skipped
@@ -71,7 +72,7 @@ TEST(RecordFile, SkippingToTheEndPassesTheRestUnreadAndFindsAPartialRecord) {
   EXPECT_EXIT(
       {
         fake.file += "partial";
-        file.Open("f", kShared);
+        file.Open("f", kShared, kSize);
         file.SkipToEnd();
       },
       ::testing::ExitedWithCode(100), "^Runtime error 100 at 0003:0003\\.\n$");
@@ -79,8 +80,8 @@ TEST(RecordFile, SkippingToTheEndPassesTheRestUnreadAndFindsAPartialRecord) {
 
 TEST(RecordFile, AnEmptyFileIsAtItsEndAtOnce) {
   FakeOs fake;
-  RecordFile file(kSize);
-  file.Open("f", kShared);
+  RecordFile file;
+  file.Open("f", kShared, kSize);
   EXPECT_TRUE(file.AtEnd());
   file.Close();
 }
@@ -88,9 +89,9 @@ TEST(RecordFile, AnEmptyFileIsAtItsEndAtOnce) {
 TEST(RecordFile, ASeekElsewhereReadsJustThatRecord) {
   FakeOs fake;
   fake.file = NumberedRecords(600);
-  RecordFile file(kSize);
+  RecordFile file;
   std::span<const unsigned char> record;
-  file.Open("f", kShared);
+  file.Open("f", kShared, kSize);
   for (std::uint32_t n : {300u, 5u, 302u}) {
     file.Seek(n);
     record = file.ReadAfterSeek();
@@ -100,26 +101,23 @@ TEST(RecordFile, ASeekElsewhereReadsJustThatRecord) {
   file.Close();
 }
 
-TEST(RecordFile, ReadingAheadFillsTheBufferFromARecordOn) {
+TEST(RecordFile, ReadingAheadFillsTheCallersBufferFromARecordOn) {
   FakeOs fake;
   fake.file = NumberedRecords(600);
-  RecordFile file(kSize);
+  RecordFile file;
   std::span<const unsigned char> record;
-  file.Open("f", kShared);
-  const std::span<const unsigned char> ahead = file.ReadAheadFrom(300);
+  file.Open("f", kShared, kSize);
+  std::vector<unsigned char> buffer(300 * kSize + kSize / 2);
+  const std::span<const unsigned char> ahead = file.ReadAheadInto(300, buffer);
   ASSERT_EQ(ahead.size(), 300 * kSize);
+  EXPECT_EQ(ahead.data(), buffer.data());
   EXPECT_TRUE(Holds(ahead.first(kSize), 300));
   EXPECT_TRUE(Holds(ahead.last(kSize), 599));
-  // Records in the buffer cost no further read; one elsewhere is read by itself.
-  for (std::uint32_t n : {340u, 599u, 300u}) {
-    file.Seek(n);
-    record = file.ReadAfterSeek();
-    EXPECT_TRUE(Holds(record, n)) << n;
-  }
-  EXPECT_EQ(fake.read_sizes.size(), 1u);
-  file.Seek(100);
+  EXPECT_EQ(fake.read_sizes, std::vector<std::size_t>{buffer.size()});
+  // The file's own reading is left as it was: a record is read by itself.
+  file.Seek(340);
   record = file.ReadAfterSeek();
-  EXPECT_TRUE(Holds(record, 100));
+  EXPECT_TRUE(Holds(record, 340));
   EXPECT_EQ(fake.read_sizes.back(), kSize);
   file.Close();
 }
@@ -127,14 +125,15 @@ TEST(RecordFile, ReadingAheadFillsTheBufferFromARecordOn) {
 TEST(RecordFileDeathTest, ARecordThatCouldNotBeReadAheadFailsWhenItIsRead) {
   FakeOs fake;
   fake.file = NumberedRecords(5) + "partial";
-  RecordFile file(kSize);
+  RecordFile file;
   std::span<const unsigned char> record;
-  file.Open("f", kShared);
+  file.Open("f", kShared, kSize);
   // Whole records only, and nothing past the end; no stop either way.
-  EXPECT_EQ(file.ReadAheadFrom(1).size(), 4 * kSize);
-  EXPECT_TRUE(file.ReadAheadFrom(5).empty());
+  std::vector<unsigned char> buffer(8 * kSize);
+  EXPECT_EQ(file.ReadAheadInto(1, buffer).size(), 4 * kSize);
+  EXPECT_TRUE(file.ReadAheadInto(5, buffer).empty());
   fake.read_error = EIO;
-  EXPECT_TRUE(file.ReadAheadFrom(2).empty());
+  EXPECT_TRUE(file.ReadAheadInto(2, buffer).empty());
   fake.read_error = 0;
   file.Seek(4);
   record = file.ReadAfterSeek();
@@ -157,13 +156,13 @@ TEST(RecordFileDeathTest, ARecordThatCouldNotBeReadAheadFailsWhenItIsRead) {
 TEST(RecordFile, ReopeningNeverServesBytesOfTheEarlierOpen) {
   FakeOs fake;
   fake.file = NumberedRecords(3);
-  RecordFile file(kSize);
+  RecordFile file;
   std::span<const unsigned char> record;
-  file.Open("f", kShared);
+  file.Open("f", kShared, kSize);
   record = file.ReadNext();
   file.Close();
   fake.file = NumberedRecords(3).replace(0, kSize, kSize, '\x7F');
-  file.Open("f", kShared);
+  file.Open("f", kShared, kSize);
   record = file.ReadNext();
   EXPECT_EQ(record[0], 0x7F);
   file.Close();
@@ -173,7 +172,7 @@ TEST(RecordFile, ReopeningNeverServesBytesOfTheEarlierOpen) {
 void ReadAll(RecordFile& file) {
   std::span<const unsigned char> record;
   std::size_t n = 0;
-  file.Open("f", kShared);
+  file.Open("f", kShared, kSize);
   while (!file.AtEnd()) {
     record = file.ReadNext();
     if (!Holds(record, n++)) _exit(77);
@@ -186,7 +185,7 @@ TEST(RecordFileDeathTest, APartialLastRecordIsAShortReadAfterTheWholeOnes) {
       {
         FakeOs fake;
         fake.file = NumberedRecords(3) + std::string(10, '\x03');
-        RecordFile file(kSize);
+        RecordFile file;
         ReadAll(file);
       },
       ::testing::ExitedWithCode(100), "^Runtime error 100 at 0003:0003\\.\n$");
@@ -197,9 +196,9 @@ TEST(RecordFileDeathTest, AMemberBeyondTheEndIsAShortRead) {
       {
         FakeOs fake;
         fake.file = NumberedRecords(3);
-        RecordFile file(kSize);
+        RecordFile file;
         std::span<const unsigned char> record;
-        file.Open("f", kShared);
+        file.Open("f", kShared, kSize);
         file.Seek(3);
         record = file.ReadAfterSeek();
       },
@@ -224,7 +223,7 @@ TEST(RecordFileDeathTest, PlatformErrorsStopWithTheirNumberAndPlace) {
         {
           FakeOs fake;
           fake.*c.fault = c.platform_error;
-          RecordFile file(kSize);
+          RecordFile file;
           ReadAll(file);
         },
         ::testing::ExitedWithCode(c.exit_code), c.message);

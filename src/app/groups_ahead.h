@@ -85,7 +85,7 @@ class GroupsAhead {
   static constexpr std::size_t kReadSize = 32 * 1024;
   using ReadBuffer = std::array<unsigned char, kReadSize>;
   // A helper's lines wait here until the check has put them in the report.
-  static constexpr std::uint32_t kTextSize = 128 * 1024;
+  static constexpr std::uint32_t kTextSize = 112 * 1024;
   // Twice the largest group: what a group skips at the end is less than it.
   static_assert(kTextSize >= 2 * GroupLinesRoom(kDupGroupCapacity), "room for any group");
 

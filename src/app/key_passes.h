@@ -33,7 +33,7 @@ class KeyPasses {
  public:
   // The read size of a key pass: the part of the record file's buffer it
   // fills, and so the only part the system gives memory to.
-  static constexpr std::size_t kReadSize = 64 * 1024;
+  static constexpr std::size_t kReadSize = 32 * 1024;
 
   // Starts the passes of the checks after the first on helper threads
   // where they can be had. A pass that fails waits until its check takes

@@ -59,7 +59,7 @@ class WriteBehind {
   };
   // Pieces go to the helper a batch at a time, so that it is woken
   // seldom; the ring holds many batches.
-  static constexpr std::uint32_t kRing = 128;
+  static constexpr std::uint32_t kRing = 64;
   static constexpr std::uint32_t kBatch = 16;
 
   static void WriteAll(void* self);

@@ -5,7 +5,11 @@
 // Runs twinsift once to learn the report's size, then each program RUNS
 // times, alternately, so that both see the same machine. Prints one line:
 //   twinsift_s floor_s twinsift_cpu_s floor_cpu_s twinsift_peak_kib report_bytes
-// the times being medians of wall-clock and of CPU (user + system) time.
+//   twinsift_median_peak_kib
+// the times being medians of wall-clock and of CPU (user + system) time,
+// the first peak the highest of all runs, the second their median. A
+// run's peak varies by a few 64 KiB fault-around windows of program code
+// with its threads' timing; the median shows what the file's size does.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -78,18 +82,19 @@ int main(int argc, char** argv) {
   const std::vector<std::string> floor = {argv[4], "USERFILE.DAT", "TWINSIFT.DUP",
                                           std::to_string(report.st_size)};
   Run(floor);
-  std::vector<double> twinsift_wall, floor_wall, twinsift_cpu, floor_cpu;
+  std::vector<double> twinsift_wall, floor_wall, twinsift_cpu, floor_cpu, twinsift_peaks;
   for (int n = 0; n < runs; ++n) {
     const Outcome ours = Run(twinsift);
     const Outcome theirs = Run(floor);
     peak = std::max(peak, ours.peak_kib);
+    twinsift_peaks.push_back(static_cast<double>(ours.peak_kib));
     twinsift_wall.push_back(ours.seconds);
     twinsift_cpu.push_back(ours.cpu_seconds);
     floor_wall.push_back(theirs.seconds);
     floor_cpu.push_back(theirs.cpu_seconds);
   }
-  std::printf("%.5f %.5f %.5f %.5f %ld %lld\n", Median(twinsift_wall), Median(floor_wall),
+  std::printf("%.5f %.5f %.5f %.5f %ld %lld %.0f\n", Median(twinsift_wall), Median(floor_wall),
               Median(twinsift_cpu), Median(floor_cpu), peak,
-              static_cast<long long>(report.st_size));
+              static_cast<long long>(report.st_size), Median(twinsift_peaks));
   return 0;
 }

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     floor_cpu.push_back(theirs.cpu_seconds);
   }
   std::printf("%.5f %.5f %.5f %.5f %ld %lld %.0f\n", Median(twinsift_wall), Median(floor_wall),
-              Median(twinsift_cpu), Median(floor_cpu), peak,
-              static_cast<long long>(report.st_size), Median(twinsift_peaks));
+              Median(twinsift_cpu), Median(floor_cpu), peak, static_cast<long long>(report.st_size),
+              Median(twinsift_peaks));
   return 0;
 }

@@ -160,8 +160,8 @@ void GroupsAhead::TakeGroup(Helper& helper, const Listing& listing, std::size_t 
   std::uint32_t start = helper.produced;
   if (start % kTextSize + room > kTextSize) start += kTextSize - start % kTextSize;
   if (start + room > kTextSize) helper.consumed.AwaitAtLeast(start + room - kTextSize);
-  const auto size = static_cast<std::uint32_t>(
-      PutGroupLines(members, helper.text.data() + start % kTextSize));
+  const auto size =
+      static_cast<std::uint32_t>(PutGroupLines(members, helper.text.data() + start % kTextSize));
   lines = {start, size, true};
   helper.produced = start + size;
 }
@@ -172,8 +172,9 @@ void GroupsAhead::Work(void* helper) {
   Helper& self = *static_cast<Helper*>(helper);
   GroupsAhead& owner = *self.owner;
   const std::size_t size = owner.storage_.size();
-  const std::span<DupEntry> part = owner.storage_.subspan(
-      size * self.first / kHelpers, size * (self.first + 1) / kHelpers - size * self.first / kHelpers);
+  const std::span<DupEntry> part =
+      owner.storage_.subspan(size * self.first / kHelpers,
+                             size * (self.first + 1) / kHelpers - size * self.first / kHelpers);
   for (DupEntry& member : part)
     member.record_number = 0;
   owner.cleared_.RaiseByOne();

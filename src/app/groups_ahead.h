@@ -45,7 +45,7 @@ bool ReadWhole(std::span<const DupEntry> members);
 
 // One check's groups, and where their members go.
 struct Listing {
-  const Check* check = nullptr;  // none: the end of the run
+  const Check* check = nullptr;       // none: the end of the run
   std::span<const KeyEntry> entries;  // the sorted index
   std::span<const Run> groups;
   // Each group member's place, by the sorted index; record number 0 until

@@ -95,7 +95,8 @@ bool FindDuplicates(std::size_t number, const ScanFiles& files, ScanStorage& sto
   // A key pass that failed stops the program when its keys are taken:
   // what came before goes out first.
   storage.output.HandOver();
-  const bool found = ListGroups(check, storage.key_passes.Take(number, files.user_file), files, storage);
+  const bool found =
+      ListGroups(check, storage.key_passes.Take(number, files.user_file), files, storage);
   storage.key_passes.Release(number);
   return found;
 }

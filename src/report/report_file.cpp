@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace twinsift {
 
 void ReportFile::Create(const char* name, const char* keep_apart_from, WriteBehind* writes) {

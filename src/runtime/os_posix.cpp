@@ -219,9 +219,8 @@ void JoinThread(Thread thread) {
   ::pthread_join(static_cast<pthread_t>(thread), nullptr);
 }
 
-constexpr Calls kSystemCalls = {KindOfPath, OpenRead,    Create,     ReadAt,
-                                DiscardFrom, Write,      Close,      IsTerminal,
-                                StartThread, JoinThread, Terminate};
+constexpr Calls kSystemCalls = {KindOfPath, OpenRead,   Create,      ReadAt,     DiscardFrom, Write,
+                                Close,      IsTerminal, StartThread, JoinThread, Terminate};
 
 }  // namespace
 

@@ -168,9 +168,8 @@ void JoinThread(Thread thread) {
   ::CloseHandle(reinterpret_cast<HANDLE>(thread));
 }
 
-constexpr Calls kSystemCalls = {KindOfPath, OpenRead,    Create,     ReadAt,
-                                DiscardFrom, Write,      Close,      IsTerminal,
-                                StartThread, JoinThread, Terminate};
+constexpr Calls kSystemCalls = {KindOfPath, OpenRead,   Create,      ReadAt,     DiscardFrom, Write,
+                                Close,      IsTerminal, StartThread, JoinThread, Terminate};
 
 }  // namespace
 

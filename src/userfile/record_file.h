@@ -2,9 +2,10 @@
 //
 // Reads go through one 256 KiB buffer. Reading in sequence fills the whole
 // buffer at a time, or as much of it as the opener asked for, so a pass
-// over the file costs one system call per fill, not per record; skipping to the end reads the rest of the file
-// without copying it out at all. A read after a seek reads just the record
-// asked for, unless the buffer already holds it.
+// over the file costs one system call per fill, not per record; skipping
+// to the end reads the rest of the file without copying it out at all. A
+// read after a seek reads just the record asked for, unless the buffer
+// already holds it.
 //
 // ReadAheadInto lets a caller that will soon need many records read the
 // records from one of them on into a buffer of its own, on any thread while

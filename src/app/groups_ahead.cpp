@@ -19,7 +19,7 @@ void GroupsAhead::Start(std::span<DupEntry> members) {
   listing_ = {};
   storage_ = members;
   handed_ = 0;
-  readers_ = 1;
+  started_ = 0;
   begun_.RaiseTo(0);
   read_.RaiseTo(0);
   cleared_.RaiseTo(0);
@@ -29,27 +29,32 @@ void GroupsAhead::Start(std::span<DupEntry> members) {
     helper.first = h;
     helper.base = 0;
     helper.ordered.RaiseTo(0);
+    helper.finished.RaiseTo(0);
     helper.produced = 0;
     helper.consumed.RaiseTo(0);
     helper.started = os::Os().start_thread(Work, &helper, &helper.thread);
-    if (helper.started) ++readers_;
+    if (helper.started) ++started_;
   }
 }
 
-// This thread reads the first stretch, and those of helpers it has not.
 void GroupsAhead::Begin(const Listing& listing) {
-  if (handed_ == 0) cleared_.AwaitAtLeast(readers_ - 1);
+  if (handed_ == 0) cleared_.AwaitAtLeast(started_);
   for (Helper& helper : helpers_)
     helper.base += ShareOf(helper, listing_.groups.size());
   listing_ = listing;
   Plan();
+  next_stretch_.store(0, std::memory_order_relaxed);
   begun_.RaiseTo(++handed_);
-  ReadStretch(0, buffer_);
-  for (std::uint32_t h = 0; h < kHelpers; ++h) {
-    if (!helpers_[h].started) ReadStretch(h + 1, buffer_);
-  }
-  read_.RaiseByOne();
+  ReadStretches(buffer_);
   AwaitRead();
+}
+
+void GroupsAhead::ReadStretches(ReadBuffer& buffer) {
+  for (std::uint32_t part = next_stretch_.fetch_add(1, std::memory_order_relaxed);
+       part < kStretches; part = next_stretch_.fetch_add(1, std::memory_order_relaxed)) {
+    ReadStretch(part, buffer);
+    read_.RaiseByOne();
+  }
 }
 
 void GroupsAhead::Plan() {
@@ -88,11 +93,11 @@ void GroupsAhead::Release(std::size_t number) {
   helpers_[number % kHelpers].consumed.RaiseTo(lines.start + lines.size);
 }
 
+// Every helper is through with the listing, even one that had no group of
+// it: none may take a stretch of the next one for this one.
 void GroupsAhead::AwaitAll() {
   for (const Helper& helper : helpers_) {
-    if (helper.started) {
-      helper.ordered.AwaitAtLeast(helper.base + ShareOf(helper, listing_.groups.size()));
-    }
+    if (helper.started) helper.finished.AwaitAtLeast(handed_);
   }
 }
 
@@ -107,7 +112,7 @@ void GroupsAhead::Finish() {
 }
 
 void GroupsAhead::AwaitRead() const {
-  read_.AwaitAtLeast(handed_ * readers_);
+  read_.AwaitAtLeast(handed_ * kStretches);
 }
 
 // The number of groups h, h + kHelpers, ... below `groups`.
@@ -120,8 +125,8 @@ std::uint32_t GroupsAhead::ShareOf(const Helper& helper, std::size_t groups) {
 void GroupsAhead::ReadStretch(std::uint32_t part, ReadBuffer& buffer) const {
   const Listing& listing = listing_;
   const std::uint64_t span = end_member_ - first_member_;
-  const auto from = static_cast<std::uint32_t>(first_member_ + span * part / (kHelpers + 1));
-  const auto to = static_cast<std::uint32_t>(first_member_ + span * (part + 1) / (kHelpers + 1));
+  const auto from = static_cast<std::uint32_t>(first_member_ + span * part / kStretches);
+  const auto to = static_cast<std::uint32_t>(first_member_ + span * (part + 1) / kStretches);
   constexpr std::size_t whole = kReadSize / kUserRecordSize * kUserRecordSize;
   std::uint32_t number = from;
   while (number < to) {
@@ -183,13 +188,13 @@ void GroupsAhead::Work(void* helper) {
     owner.begun_.AwaitAtLeast(begun);
     const Listing listing = owner.listing_;
     if (listing.check == nullptr) return;
-    owner.ReadStretch(self.first + 1, self.buffer);
-    self.owner->read_.RaiseByOne();
-    owner.read_.AwaitAtLeast(begun * owner.readers_);
+    owner.ReadStretches(self.buffer);
+    owner.read_.AwaitAtLeast(begun * kStretches);
     for (std::size_t number = self.first; number < listing.groups.size(); number += kHelpers) {
       owner.TakeGroup(self, listing, number);
       self.ordered.RaiseTo(++ordered);
     }
+    self.finished.RaiseTo(begun);
   }
 }
 

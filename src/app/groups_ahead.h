@@ -3,8 +3,9 @@
 // its lines are put in a text of the helper's own, while the check puts
 // the groups before into the report.
 //
-// The members are read in record order, each reader a stretch of the
-// records; then each helper takes every kHelpers-th group, in index order,
+// The members are read in record order, a stretch of the records at a
+// time, by this thread and the helpers, each taking the next stretch that
+// nobody has taken; then each helper takes every kHelpers-th group, in index order,
 // so that the check waits only for a group it has come to before its
 // helper. Reading ahead is best effort: a member that could not be read
 // ahead is read when its group is listed, any failure reported there, and
@@ -13,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -97,8 +99,8 @@ class GroupsAhead {
     bool written;
   };
 
-  // Helper h reads the records of stretch h + 1, and takes the groups h,
-  // h + kHelpers, ... of every listing. It counts each of them, written or
+  // Helper h reads stretches, and takes the groups h, h + kHelpers, ... of
+  // every listing. It counts each of them, written or
   // left, so that the check can tell from the count whether one is done.
   struct Helper {
     GroupsAhead* owner = nullptr;
@@ -107,6 +109,7 @@ class GroupsAhead {
     os::Thread thread = 0;
     std::uint32_t base = 0;      // its groups of the listings before
     os::Tally ordered;           // its groups done, over all listings
+    os::Tally finished;          // listings it is through with
     std::uint32_t produced = 0;  // bytes of lines put, its own
     os::Tally consumed;          // bytes of lines the check is done with
     alignas(4096) ReadBuffer buffer{};
@@ -118,7 +121,12 @@ class GroupsAhead {
   void Plan();
   void AwaitAll();
   static std::uint32_t ShareOf(const Helper& helper, std::size_t groups);
-  // Stretch `part` of kHelpers + 1 of the member records.
+  // The member records in this many stretches: a reader that starts late
+  // finds the others already at work, and takes less.
+  static constexpr std::uint32_t kStretches = 16;
+  // Reads stretches nobody has taken, until none is left.
+  void ReadStretches(ReadBuffer& buffer);
+  // Stretch `part` of kStretches of the member records.
   void ReadStretch(std::uint32_t part, ReadBuffer& buffer) const;
   void AwaitRead() const;
 
@@ -127,11 +135,12 @@ class GroupsAhead {
   std::uint32_t first_member_ = 0;
   std::uint32_t end_member_ = 0;
   std::span<DupEntry> storage_;
-  os::Tally cleared_;          // helpers done clearing the storage
-  std::uint32_t handed_ = 0;   // listings handed over, by the listing thread
-  std::uint32_t readers_ = 0;  // this thread and the helpers started
-  os::Tally begun_;            // listings handed over
-  os::Tally read_;             // stretches read, over all listings
+  os::Tally cleared_;                           // helpers done clearing the storage
+  std::uint32_t handed_ = 0;                    // listings handed over, by the listing thread
+  std::uint32_t started_ = 0;                   // helpers started
+  os::Tally begun_;                             // listings handed over
+  std::atomic<std::uint32_t> next_stretch_{0};  // of the listing
+  os::Tally read_;                              // stretches read, over all listings
   std::array<Helper, kHelpers> helpers_;
   std::array<Lines, kKeyIndexCapacity> lines_{};  // by group number
   alignas(4096) ReadBuffer buffer_{};

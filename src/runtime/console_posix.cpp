@@ -2,6 +2,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <string_view>
@@ -14,8 +15,11 @@ namespace {
 
 constexpr int kBreakExitCode = 255;
 
-// The break waiting for the next screen write: a Break, as an integer.
-volatile std::sig_atomic_t break_pending = 0;
+// The break waiting for the next screen write: a Break, as an integer. Set
+// by the handler on the main thread, taken by whichever thread writes to
+// the screen; lock-free, so the handler may touch it.
+std::atomic<int> break_pending = 0;
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // A Ctrl-C typed on a terminal that echoes control characters is on the
 // screen already as "^C". The terminal's driver sent it: a signal sent by a
@@ -31,10 +35,8 @@ Break BreakFrom(const siginfo_t* info) {
 // screen write, it ends the program here.
 extern "C" void NoteBreak(int /*signal*/, siginfo_t* info, void* /*context*/) {
   const Break seen = BreakFrom(info);
-  if (break_pending == 0) {
-    break_pending = static_cast<std::sig_atomic_t>(seen);
-    return;
-  }
+  int none = 0;
+  if (break_pending.compare_exchange_strong(none, static_cast<int>(seen))) return;
   constexpr std::string_view kShownText = "^C\n";
   const std::string_view text = seen == Break::kShown ? kShownText.substr(2) : kShownText;
   static_cast<void>(::write(STDOUT_FILENO, text.data(), text.size()));
@@ -71,9 +73,7 @@ void InstallBreakHandler() {
 }
 
 Break TakeBreak() {
-  const auto seen = static_cast<Break>(break_pending);
-  break_pending = 0;
-  return seen;
+  return static_cast<Break>(break_pending.exchange(0));
 }
 
 int ClearTerminal() {

@@ -168,8 +168,15 @@ void JoinThread(Thread thread) {
   ::CloseHandle(reinterpret_cast<HANDLE>(thread));
 }
 
+// Ends the process at once from whichever thread: unlike ExitProcess, it
+// runs no library's detach code, which could wait for a lock that another
+// of the program's threads holds.
+void TerminateAtOnce(int exit_code) {
+  ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(exit_code));
+}
+
 constexpr Calls kSystemCalls = {KindOfPath, OpenRead,   Create,      ReadAt,     DiscardFrom, Write,
-                                Close,      IsTerminal, StartThread, JoinThread, Terminate};
+                                Close,      IsTerminal, StartThread, JoinThread, TerminateAtOnce};
 
 }  // namespace
 

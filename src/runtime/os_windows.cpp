@@ -175,8 +175,9 @@ void TerminateAtOnce(int exit_code) {
   ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(exit_code));
 }
 
-constexpr Calls kSystemCalls = {KindOfPath, OpenRead,   Create,      ReadAt,     DiscardFrom, Write,
-                                Close,      IsTerminal, StartThread, JoinThread, TerminateAtOnce};
+constexpr Calls kSystemCalls = {KindOfPath,  OpenRead,   Create,         ReadAt,
+                                DiscardFrom, Write,      Close,          IsTerminal,
+                                StartThread, JoinThread, TerminateAtOnce};
 
 }  // namespace
 

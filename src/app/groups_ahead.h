@@ -5,9 +5,9 @@
 //
 // The members are read in record order, a stretch of the records at a
 // time, by this thread and the helpers, each taking the next stretch that
-// nobody has taken; then each helper takes every kHelpers-th group, in index order,
-// so that the check waits only for a group it has come to before its
-// helper. Reading ahead is best effort: a member that could not be read
+// nobody has taken; then each helper takes every kHelpers-th group, in
+// index order, so that the check waits only for a group it has come to
+// before its helper. Reading ahead is best effort: a member that could not be read
 // ahead is read when its group is listed, any failure reported there, and
 // a group with such a member is left as it is, for the check to order and
 // write itself.
@@ -100,8 +100,8 @@ class GroupsAhead {
   };
 
   // Helper h reads stretches, and takes the groups h, h + kHelpers, ... of
-  // every listing. It counts each of them, written or
-  // left, so that the check can tell from the count whether one is done.
+  // every listing. It counts each of them, written or left, so that the
+  // check can tell from the count whether one is done.
   struct Helper {
     GroupsAhead* owner = nullptr;
     std::uint32_t first = 0;

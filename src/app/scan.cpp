@@ -49,8 +49,7 @@ std::span<const Run> FindGroups(std::span<const KeyEntry> entries, ScanStorage& 
 
 // Lists one group once its helper is done with it: puts the lines it wrote
 // into the report, or, for a group left to it, reads the members not read
-// ahead, orders a group of three or more and writes a line per member and
-// the group's end.
+// ahead, orders a group of three or more and puts its lines itself.
 void ListGroup(const Check& check, std::span<const KeyEntry> entries, const Run& group,
                std::size_t number, const ScanFiles& files, ScanStorage& storage) {
   if (const std::optional<std::string_view> lines = storage.groups_ahead.AwaitLines(number)) {
@@ -66,10 +65,8 @@ void ListGroup(const Check& check, std::span<const KeyEntry> entries, const Run&
     }
   }
   if (members.size() >= kOrderedFrom) check.order_group(members);
-  DupLineWriter writer(files.report);
-  for (const DupEntry& member : members)
-    writer.Write(member);
-  WriteGroupEnd(files.report);
+  char* const text = storage.group_lines.data();
+  files.report.Write({text, PutGroupLines(members, text)});
 }
 
 bool ListGroups(const Check& check, const KeyIndex& sorted, const ScanFiles& files,

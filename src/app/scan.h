@@ -35,6 +35,8 @@ struct ScanStorage {
   // Per record number: 1 + its position in the sorted index when it is a
   // member of a group, else 0.
   std::array<std::uint16_t, kKeyIndexCapacity + 1> member_position{};
+  // The lines of a group the check writes itself.
+  std::array<char, GroupLinesRoom(kDupGroupCapacity)> group_lines{};
 };
 
 struct ScanFiles {

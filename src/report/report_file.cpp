@@ -27,16 +27,6 @@ void ReportFile::Write(std::string_view text) {
   }
 }
 
-char* ReportFile::Room(std::size_t size) {
-  if (buffer_.size() - used_ < size) return nullptr;
-  return reinterpret_cast<char*>(buffer_.data() + used_);
-}
-
-void ReportFile::Wrote(std::size_t size) {
-  used_ += size;
-  if (used_ == buffer_.size()) WriteOutBuffer(IoSite::kReportWrite);
-}
-
 void ReportFile::WriteLine(std::string_view text) {
   Write(text);
   Write(kReportLineEnd);

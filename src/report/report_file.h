@@ -30,11 +30,6 @@ class ReportFile {
   void Create(const char* name, const char* keep_apart_from, WriteBehind* writes = nullptr);
   void Write(std::string_view text);
   void WriteLine(std::string_view text = {});
-  // Where text may be put straight into the buffer: the free part when it
-  // has room for `size` bytes, else nullptr. Put text counts once Wrote
-  // says how much of it there is, at most `size`.
-  char* Room(std::size_t size);
-  void Wrote(std::size_t size);
   // Writes out what is left in the buffer and closes the file.
   void Close();
 

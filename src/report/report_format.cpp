@@ -70,21 +70,6 @@ struct LineBuffer {
   std::array<char, kLongestLine + kReportLineEnd.size()> chars;
 };
 
-// Put straight into the report's buffer where it has room for the longest
-// line, over blanks like any line.
-void PutDupLineInto(ReportFile& report, const DupEntry& entry, const std::array<char, 8>& date) {
-  constexpr std::size_t kRoom = kLongestLine + kReportLineEnd.size();
-  if (char* room = report.Room(kRoom)) {
-    std::memset(room, ' ', kRoom);
-    const char* end = PutText(PutDupLine(room, entry, date), kReportLineEnd);
-    report.Wrote(static_cast<std::size_t>(end - room));
-    return;
-  }
-  LineBuffer line;
-  const char* end = PutText(PutDupLine(line.chars.data(), entry, date), kReportLineEnd);
-  report.Write({line.chars.data(), static_cast<std::size_t>(end - line.chars.data())});
-}
-
 }  // namespace
 
 void WriteTitle(ReportFile& report) {
@@ -98,18 +83,9 @@ void WriteSectionHead(std::string_view heading, ReportFile& report) {
   report.WriteLine();
 }
 
-void DupLineWriter::Write(const DupEntry& entry) {
-  if (entry.birthdate != last_birthdate_) {
-    last_birthdate_ = entry.birthdate;
-    last_date_ = ShortDate(entry.birthdate);
-  }
-  PutDupLineInto(report_, entry, last_date_);
-}
-
-void WriteGroupEnd(ReportFile& report) {
-  report.WriteLine();
-}
-
+// The date column of the last birthdate is kept: the members of a
+// birthdate group share it, and so do the copies of a user registered many
+// times.
 std::size_t PutGroupLines(std::span<const DupEntry> members, char* out) {
   char* const start = out;
   DayNumber last_birthdate = kNoDate;

@@ -55,21 +55,6 @@ using ReportLine = PString<80>;
 void WriteTitle(ReportFile& report);
 // An empty heading leaves out the heading line, not the empty lines.
 void WriteSectionHead(std::string_view heading, ReportFile& report);
-void WriteGroupEnd(ReportFile& report);
-
-// Writes member lines, one complete line each with its line end. It keeps
-// the date column of the last birthdate: the members of a birthdate group
-// share it, and so do the copies of a user registered many times.
-class DupLineWriter {
- public:
-  explicit DupLineWriter(ReportFile& report) : report_(report) {}
-  void Write(const DupEntry& entry);
-
- private:
-  ReportFile& report_;
-  DayNumber last_birthdate_ = kNoDate;
-  std::array<char, 8> last_date_ = ShortDate(kNoDate);
-};
 
 // The longest member line, without its line end:
 // 5 + 1 + 24 + 1 + 12 + 2 + 8 + 2 + 14.
@@ -79,8 +64,9 @@ inline constexpr std::size_t kLongestDupLine = 69;
 constexpr std::size_t GroupLinesRoom(std::size_t members) {
   return members * (kLongestDupLine + kReportLineEnd.size()) + kReportLineEnd.size();
 }
-// A group's member lines and its end, exactly as DupLineWriter and
-// WriteGroupEnd write them, put at `out`; returns how many bytes.
+// A group's lines: one per member, each with its line end, then the empty
+// line that ends the group; put at `out`, which has GroupLinesRoom bytes.
+// Returns how many bytes.
 std::size_t PutGroupLines(std::span<const DupEntry> members, char* out);
 
 // The trimmed name in `width` (at most 24) characters: padded with blanks,

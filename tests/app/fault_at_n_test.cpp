@@ -19,6 +19,7 @@
 
 #include "app/scan.h"
 #include "runtime/dos_queries.h"
+#include "runtime/fake_os.h"
 #include "runtime/os.h"
 #include "temp_dir.h"
 #include "user_record_writer.h"
@@ -109,7 +110,7 @@ os::Calls Faulty() {
     Count();
     return os::SystemCalls().is_terminal(handle);
   };
-  if (!helpers) seam.start_thread = [](void (*)(void*), void*, os::Thread*) { return false; };
+  if (!helpers) seam.start_thread = testing::NoHelperThread;
   return seam;
 }
 

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "runtime/dos_queries.h"
+#include "runtime/fake_os.h"
 #include "runtime/os.h"
 #include "temp_dir.h"
 #include "user_record_writer.h"
@@ -172,7 +173,7 @@ TEST_F(DriverTest, ARunWithoutHelperThreadsWritesTheSameReport) {
   ASSERT_GT(with_helpers.size(), 10 * 2048u);
   EXPECT_EXIT(
       {
-        os::Os().start_thread = [](void (*)(void*), void*, os::Thread*) { return false; };
+        os::Os().start_thread = testing::NoHelperThread;
         RunInChild();
       },
       ::testing::ExitedWithCode(0), "");

@@ -6,8 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "report/report_file.h"
-#include "runtime/fake_os.h"
 #include "test_support.h"
 
 namespace twinsift {
@@ -70,9 +68,9 @@ TEST(FormatDupLine, ColumnEdgeCases) {
   }
 }
 
-// The helpers put a group's lines into a text of their own; the bytes must
-// be the ones the report's writer puts, birthdates repeated or not.
-TEST(PutGroupLines, TheSameBytesAsTheLineWriterAndTheGroupEnd) {
+// Each member's line as FormatDupLine makes it, with its line end, then
+// the group's empty line; birthdates repeated or not.
+TEST(PutGroupLines, EveryMembersLineThenTheEmptyLine) {
   const std::vector<DupEntry> members = {
       Entry(1, "Al", "1", 0, "p"),
       Entry(22, "Mary Ann de la Cruz Fernandez", "212-555-0147", 142518, std::string(14, 'x')),
@@ -80,17 +78,13 @@ TEST(PutGroupLines, TheSameBytesAsTheLineWriterAndTheGroupEnd) {
       Entry(4444, "Cy", "404-555-0123", kNoDate, "secret"),
       Entry(65535, "Di", "1", kNoDate, std::string(12, 'y')),
   };
-  testing::FakeOs fake;
-  ReportFile report;
-  report.Create("r", "u");
-  DupLineWriter writer(report);
+  std::string expected;
   for (const DupEntry& member : members)
-    writer.Write(member);
-  WriteGroupEnd(report);
-  report.Close();
+    expected += Bytes(FormatDupLine(member)) + "\r\n";
+  expected += "\r\n";
   std::string text(GroupLinesRoom(members.size()), '\0');
   text.resize(PutGroupLines(members, text.data()));
-  EXPECT_EQ(text, fake.written);
+  EXPECT_EQ(text, expected);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ std::string GiveMany(WriteBehind& writes) {
 }
 
 void RefuseThreads() {
-  os::Os().start_thread = [](void (*)(void*), void*, os::Thread*) { return false; };
+  os::Os().start_thread = testing::NoHelperThread;
 }
 
 TEST(WriteBehind, WritesComeOutInTheOrderGiven) {

@@ -66,9 +66,6 @@ os::Calls InMemoryCalls() {
   calls.path_kind = [](const char*) { return os::PathKind::kFile; };
   calls.is_terminal = [](os::Handle) { return false; };
   calls.terminate = [](int exit_code) { throw Stopped{exit_code}; };
-  // The stop comes back as an exception, so the run stays on this thread:
-  // with no helper threads, every step runs here, in the run's own order.
-  calls.start_thread = [](void (*)(void*), void*, os::Thread*) { return false; };
   return calls;
 }
 

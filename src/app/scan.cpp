@@ -1,26 +1,62 @@
 #include "app/scan.h"
 
 #include <algorithm>
-#include <optional>
 #include <span>
-#include <string_view>
 
 #include "app/sorting.h"
+#include "runtime/console.h"
 
 namespace twinsift {
 namespace {
 
-void ShowProgress(const Check& check, WriteBehind& output) {
-  output.ScreenLine({});
-  if (!check.progress.empty()) output.ScreenLine(check.progress);
+// A group of two keeps the order the sorted index gave it.
+constexpr std::size_t kOrderedFrom = 3;
+
+// Positions start..end-1 of the sorted index: one group.
+struct Group {
+  std::size_t start;
+  std::size_t end;
+};
+
+void ShowProgress(const Check& check) {
+  ScreenWriteLine();
+  if (!check.progress.empty()) ScreenWriteLine(check.progress);
+}
+
+// Record 0 is skipped; users after the 10000th are read to the end of the
+// file but not entered. A user's number is its record's position, so that
+// record 0 is never taken for a user, even when the file was still empty
+// at the first end test and had records at the next.
+void CollectKeys(const Check& check, const ScanFiles& files, KeyIndex& index) {
+  UserFile& file = files.user_file;
+  index.count = 0;
+  file.Open(files.user_file_name);
+  if (!file.AtEnd()) file.SkipNext();
+  while (index.count < kKeyIndexCapacity && !file.AtEnd()) {
+    const std::uint64_t record_number = file.NextRecordNumber();
+    const RecordView record = file.ReadNext();
+    if (record_number == 0) continue;
+    index.entries[index.count] =
+        KeyEntry{check.key(DecodeUserRec(record)), static_cast<std::uint16_t>(record_number)};
+    ++index.count;
+  }
+  file.SkipToEnd();
+  file.Close();
+}
+
+// Only the listed lengths of the texts are kept.
+DupEntry ListedMember(RecordView record, std::uint16_t record_number) {
+  const UserRec user = DecodeUserRec(record);
+  return {PString<kListedNameLength>{user.name}, PString<kListedPhoneLength>{user.phone},
+          PString<kListedPasswordLength>{user.password}, record_number, user.birthdate};
 }
 
 // The next group at or after entries[from], advancing `from` past it: a run
-// of two or more equal keys, or an empty run when none is left. A run longer
-// than a group's capacity comes as consecutive groups of at most that many,
-// in index order, so that no member is ever dropped; a group that continues
-// such a run may have a single member.
-Run NextGroup(std::span<const KeyEntry> entries, std::size_t& from) {
+// of two or more equal keys, or an empty group when none is left. A run
+// longer than a group's capacity comes as consecutive groups of at most that
+// many, in index order, so that no member is ever dropped; a group that
+// continues such a run may have a single member.
+Group NextGroup(std::span<const KeyEntry> entries, std::size_t& from) {
   while (from < entries.size()) {
     const std::size_t start = from;
     const std::size_t limit = std::min(entries.size(), start + kDupGroupCapacity);
@@ -29,34 +65,58 @@ Run NextGroup(std::span<const KeyEntry> entries, std::size_t& from) {
       ++end;
     const bool continues_run = start > 0 && entries[start - 1].key() == entries[start].key();
     from = end;
-    if (end - start >= 2 || continues_run) {
-      return {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end)};
-    }
+    if (end - start >= 2 || continues_run) return {start, end};
   }
-  return {static_cast<std::uint32_t>(from), static_cast<std::uint32_t>(from)};
+  return {from, from};
 }
 
-// Every group of the sorted index, in index order.
-std::span<const Run> FindGroups(std::span<const KeyEntry> entries, ScanStorage& storage) {
-  std::size_t count = 0;
+// Notes where every group member stands in the index, and that none is
+// read yet. True when there is a group.
+bool PlanMembers(std::span<const KeyEntry> entries, ScanStorage& storage) {
+  bool found = false;
   std::size_t from = 0;
-  for (Run group = NextGroup(entries, from); group.start < group.end;
+  for (Group group = NextGroup(entries, from); group.start < group.end;
        group = NextGroup(entries, from)) {
-    storage.groups[count++] = group;
+    for (std::size_t n = group.start; n < group.end; ++n) {
+      storage.member_position[entries[n].record_number()] = static_cast<std::uint16_t>(n + 1);
+      storage.members[n].record_number = 0;
+    }
+    found = true;
   }
-  return {storage.groups.data(), count};
+  return found;
 }
 
-// Lists one group once its helper is done with it: puts the lines it wrote
-// into the report, or, for a group left to it, reads the members not read
-// ahead, orders a group of three or more and puts its lines itself.
-void ListGroup(const Check& check, std::span<const KeyEntry> entries, const Run& group,
-               std::size_t number, const ScanFiles& files, ScanStorage& storage) {
-  if (const std::optional<std::string_view> lines = storage.groups_ahead.AwaitLines(number)) {
-    files.report.Write(*lines);
-    storage.groups_ahead.Release(number);
-    return;
+std::uint32_t NextMemberRecord(const ScanStorage& storage, std::uint32_t from) {
+  while (from < storage.member_position.size() && storage.member_position[from] == 0)
+    ++from;
+  return from;
+}
+
+// Reads the members in record order, a buffer of neighbouring records at a
+// time, each straight into its place in the index order. Best effort: a
+// member that could not be read here is read when its group is listed, and
+// any failure is reported there.
+void ReadMembersAhead(UserFile& file, ScanStorage& storage) {
+  std::uint32_t record_number = NextMemberRecord(storage, 1);
+  while (record_number < storage.member_position.size()) {
+    const std::span<const unsigned char> records = file.ReadAheadFrom(record_number);
+    if (records.empty()) return;
+    const auto end = record_number + static_cast<std::uint32_t>(records.size() / kUserRecordSize);
+    for (std::uint32_t at = record_number; at < end && at < storage.member_position.size(); ++at) {
+      const std::uint16_t position = storage.member_position[at];
+      if (position == 0) continue;
+      const RecordView record{records.data() + (at - record_number) * kUserRecordSize,
+                              kUserRecordSize};
+      storage.members[position - 1u] = ListedMember(record, static_cast<std::uint16_t>(at));
+    }
+    record_number = NextMemberRecord(storage, end);
   }
+}
+
+// Lists one group: reads the members not read ahead, orders a group of
+// three or more, and writes a line per member and the group's empty line.
+void ListGroup(const Check& check, std::span<const KeyEntry> entries, Group group,
+               const ScanFiles& files, ScanStorage& storage) {
   const std::span<DupEntry> members{storage.members.data() + group.start, group.end - group.start};
   for (std::size_t n = group.start; n < group.end; ++n) {
     const std::uint16_t record_number = entries[n].record_number();
@@ -69,69 +129,42 @@ void ListGroup(const Check& check, std::span<const KeyEntry> entries, const Run&
   files.report.Write({text, PutGroupLines(members, text)});
 }
 
-bool ListGroups(const Check& check, const KeyIndex& sorted, const ScanFiles& files,
-                ScanStorage& storage) {
-  const std::span<const KeyEntry> entries{sorted.entries.data(), sorted.count};
+// The second half of a check: the groups of the sorted index, in index
+// order, from a second open of the file.
+bool ListGroups(const Check& check, const ScanFiles& files, ScanStorage& storage) {
+  const std::span<const KeyEntry> entries{storage.index.entries.data(), storage.index.count};
   files.user_file.Open(files.user_file_name);
-  const std::span<const Run> groups = FindGroups(entries, storage);
-  storage.groups_ahead.Begin(
-      {&check, entries, groups, storage.members, storage.member_position, &files.user_file});
-  for (std::size_t number = 0; number < groups.size(); ++number)
-    ListGroup(check, entries, groups[number], number, files, storage);
-  storage.groups_ahead.End();
+  const bool found = PlanMembers(entries, storage);
+  ReadMembersAhead(files.user_file, storage);
+  std::size_t from = 0;
+  for (Group group = NextGroup(entries, from); group.start < group.end;
+       group = NextGroup(entries, from)) {
+    ListGroup(check, entries, group, files, storage);
+  }
+  for (const KeyEntry& entry : entries)
+    storage.member_position[entry.record_number()] = 0;
   files.user_file.Close();
-  return !groups.empty();
-}
-
-}  // namespace
-
-bool FindDuplicates(std::size_t number, const ScanFiles& files, ScanStorage& storage) {
-  const Check& check = kChecks[number];
-  ShowProgress(check, storage.output);
-  WriteSectionHead(check.heading, files.report);
-  // A key pass that failed stops the program when its keys are taken:
-  // what came before goes out first.
-  storage.output.HandOver();
-  const bool found =
-      ListGroups(check, storage.key_passes.Take(number, files.user_file), files, storage);
-  storage.key_passes.Release(number);
   return found;
 }
 
-namespace {
-
-// An error stop of this thread: the writes given before go out first.
-void SettleFirst(void* output) {
-  static_cast<WriteBehind*>(output)->Settle();
-}
-
-// The same, for a key pass, while this thread waits for its keys.
-void AwaitGivenFirst(void* output) {
-  static_cast<const WriteBehind*>(output)->AwaitGiven();
-}
-
 }  // namespace
 
-// The key passes and the groups run ahead and the writes behind; what the
-// world sees comes in the order of a run that does one thing after
-// another, and so does an error stop.
+bool FindDuplicates(const Check& check, const ScanFiles& files, ScanStorage& storage) {
+  ShowProgress(check);
+  WriteSectionHead(check.heading, files.report);
+  CollectKeys(check, files, storage.index);
+  SortKeyIndex({storage.index.entries.data(), storage.index.count});
+  return ListGroups(check, files, storage);
+}
+
 bool RunChecks(const char* report_file_name, const ScanFiles& files, ScanStorage& storage) {
-  storage.key_passes.Start(files.user_file_name, AwaitGivenFirst, &storage.output);
-  files.user_file.ReadAtMost(KeyPasses::kReadSize);
-  storage.output.Start();
-  SetStopGate(SettleFirst, &storage.output);
-  files.report.Create(report_file_name, files.user_file_name, &storage.output);
+  files.report.Create(report_file_name, files.user_file_name);
   WriteTitle(files.report);
-  storage.groups_ahead.Start(storage.members);
   bool found = false;
-  for (std::size_t number = 0; number < kChecks.size(); ++number) {
-    if (FindDuplicates(number, files, storage)) found = true;
+  for (const Check& check : kChecks) {
+    if (FindDuplicates(check, files, storage)) found = true;
   }
   files.report.Close();
-  storage.output.Finish();
-  SetStopGate(nullptr, nullptr);
-  storage.groups_ahead.Finish();
-  storage.key_passes.Finish();
   return found;
 }
 

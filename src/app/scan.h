@@ -9,33 +9,25 @@
 #include <cstdint>
 
 #include "app/checks.h"
-#include "app/groups_ahead.h"
 #include "app/key_index.h"
-#include "app/key_passes.h"
 #include "report/report_file.h"
 #include "report/report_format.h"
-#include "runtime/write_behind.h"
 #include "userfile/user_file.h"
 
 namespace twinsift {
 
-// The checks' working storage, reused by every check, and the helpers
-// that run the key passes and the groups ahead and make the writes
-// behind. It is large, and all zero bytes until used: main keeps it in
-// static storage for the whole run.
+// The checks' working storage, reused by every check. It is large, and all
+// zero bytes until used: main keeps it in static storage for the whole run,
+// where it costs no memory before a check touches it.
 struct ScanStorage {
-  KeyPasses key_passes;
-  GroupsAhead groups_ahead;
-  WriteBehind output;
-  // The groups of the sorted index, in index order.
-  std::array<Run, kKeyIndexCapacity> groups{};
+  KeyIndex index;
   // The members of the groups of the sorted index, each at its position
   // there; a record number of 0 marks a member not read yet.
   std::array<DupEntry, kKeyIndexCapacity> members{};
   // Per record number: 1 + its position in the sorted index when it is a
-  // member of a group, else 0.
+  // member of a group, else 0. All 0 between checks.
   std::array<std::uint16_t, kKeyIndexCapacity + 1> member_position{};
-  // The lines of a group the check writes itself.
+  // The lines of the group being listed.
   std::array<char, GroupLinesRoom(kDupGroupCapacity)> group_lines{};
 };
 
@@ -45,10 +37,9 @@ struct ScanFiles {
   ReportFile& report;
 };
 
-// One check, kChecks[number]: its progress line and its report section.
-// True when it listed a group. Expects the report open and the helpers
-// started, as RunChecks does.
-bool FindDuplicates(std::size_t number, const ScanFiles& files, ScanStorage& storage);
+// One check: its progress line and its report section. True when it listed
+// a group. Expects the report open.
+bool FindDuplicates(const Check& check, const ScanFiles& files, ScanStorage& storage);
 
 // Creates the report with its title line, runs every check in the table's
 // order and closes the report. True when any check listed a group.

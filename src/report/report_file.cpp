@@ -4,13 +4,8 @@
 
 namespace twinsift {
 
-void ReportFile::Create(const char* name, const char* keep_apart_from, WriteBehind* writes) {
+void ReportFile::Create(const char* name, const char* keep_apart_from) {
   used_ = 0;
-  writes_ = writes;
-  if (writes_ != nullptr) {
-    writes_->Create(name, keep_apart_from, &handle_);
-    return;
-  }
   const int error = os::Os().create(name, keep_apart_from, &handle_);
   if (error != 0) StopOnOsError(error, IoSite::kReportCreate);
 }
@@ -34,7 +29,6 @@ void ReportFile::WriteLine(std::string_view text) {
 
 void ReportFile::Close() {
   WriteOutBuffer(IoSite::kReportClose);
-  if (writes_ != nullptr) writes_->Settle();
   const int error = os::Os().close(handle_);
   handle_ = -1;
   if (error != 0) StopOnOsError(error, IoSite::kReportClose);
@@ -42,11 +36,7 @@ void ReportFile::Close() {
 
 void ReportFile::WriteOutBuffer(IoSite site) {
   if (used_ == 0) return;
-  if (writes_ != nullptr) {
-    writes_->Write(&handle_, buffer_.data(), used_, site);
-  } else {
-    WriteAllOrStop(handle_, buffer_.data(), used_, site);
-  }
+  WriteAllOrStop(handle_, buffer_.data(), used_, site);
   used_ = 0;
 }
 

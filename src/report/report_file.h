@@ -13,7 +13,6 @@
 
 #include "runtime/os.h"
 #include "runtime/run_error.h"
-#include "runtime/write_behind.h"
 
 namespace twinsift {
 
@@ -24,10 +23,8 @@ class ReportFile {
  public:
   // Creates the file, or cuts an existing one of that name to nothing. A
   // name that is the file `keep_apart_from` (through a link) or a read-only
-  // file is refused as access denied, and the file is left as it is. Full
-  // buffers are written through `writes` when given, else at once; the
-  // file is then created in turn too.
-  void Create(const char* name, const char* keep_apart_from, WriteBehind* writes = nullptr);
+  // file is refused as access denied, and the file is left as it is.
+  void Create(const char* name, const char* keep_apart_from);
   void Write(std::string_view text);
   void WriteLine(std::string_view text = {});
   // Writes out what is left in the buffer and closes the file.
@@ -37,7 +34,6 @@ class ReportFile {
   void WriteOutBuffer(IoSite site);
 
   os::Handle handle_ = -1;
-  WriteBehind* writes_ = nullptr;
   std::size_t used_ = 0;
   alignas(4096) std::array<unsigned char, kReportBufferSize> buffer_{};
 };

@@ -10,8 +10,6 @@
 namespace twinsift {
 namespace {
 
-constexpr int kBreakExitCode = 255;
-
 void StopOnFailure(int error) {
   if (error != 0) StopOnOsError(error, IoSite::kScreenWrite);
 }

@@ -11,6 +11,8 @@
 namespace twinsift {
 
 inline constexpr char kBell = 7;
+// The exit code of a run ended by Ctrl-C or Ctrl-Break.
+inline constexpr int kBreakExitCode = 255;
 
 // Installs the Ctrl-C handling; call once before the first screen write.
 void ConsoleStartUp();

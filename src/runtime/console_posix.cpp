@@ -7,17 +7,16 @@
 #include <csignal>
 #include <string_view>
 
+#include "runtime/console.h"
 #include "runtime/console_platform.h"
 #include "runtime/os.h"
 
 namespace twinsift::platform {
 namespace {
 
-constexpr int kBreakExitCode = 255;
-
-// The break waiting for the next screen write: a Break, as an integer. Set
-// by the handler on the main thread, taken by whichever thread writes to
-// the screen; lock-free, so the handler may touch it.
+// The break waiting for the next screen write: a Break, as an integer. The
+// handler sets it between any two steps of the program, so it is taken and
+// cleared in one step; lock-free, so the handler may touch it.
 std::atomic<int> break_pending = 0;
 static_assert(std::atomic<int>::is_always_lock_free);
 
@@ -32,11 +31,17 @@ Break BreakFrom(const siginfo_t* info) {
 }
 
 // Only async-signal-safe calls: a second break does not wait for the next
-// screen write, it ends the program here.
+// screen write, it ends the program here. The terminal query sets errno
+// when standard output is no terminal; the program may have been about to
+// read errno of a call that just failed, so it gets back what it had.
 extern "C" void NoteBreak(int /*signal*/, siginfo_t* info, void* /*context*/) {
+  const int saved_errno = errno;
   const Break seen = BreakFrom(info);
   int none = 0;
-  if (break_pending.compare_exchange_strong(none, static_cast<int>(seen))) return;
+  if (break_pending.compare_exchange_strong(none, static_cast<int>(seen))) {
+    errno = saved_errno;
+    return;
+  }
   constexpr std::string_view kShownText = "^C\n";
   const std::string_view text = seen == Break::kShown ? kShownText.substr(2) : kShownText;
   static_cast<void>(::write(STDOUT_FILENO, text.data(), text.size()));

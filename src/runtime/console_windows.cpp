@@ -3,13 +3,12 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "runtime/console.h"
 #include "runtime/console_platform.h"
 #include "runtime/os.h"
 
 namespace twinsift::platform {
 namespace {
-
-constexpr int kBreakExitCode = 255;
 
 // Set by the console's control thread, read by the program's. The console
 // does not echo Ctrl-C, so the program shows it.

@@ -15,8 +15,6 @@ namespace twinsift::os {
 
 // A file as the platform names it: a POSIX descriptor or a Windows HANDLE.
 using Handle = std::intptr_t;
-// A helper thread as the platform names it.
-using Thread = std::uintptr_t;
 
 struct IoResult {
   std::size_t bytes = 0;  // bytes moved before the error, if any
@@ -54,12 +52,6 @@ struct Calls {
   IoResult (*write)(Handle handle, const unsigned char* bytes, std::size_t size);
   int (*close)(Handle handle);
   bool (*is_terminal)(Handle handle);
-  // Starts work(context) on a helper thread, which takes no signals: they
-  // all go to the main thread. False when no thread could be started; the
-  // caller then does the work itself.
-  bool (*start_thread)(void (*work)(void* context), void* context, Thread* thread);
-  // Returns once the helper's work has returned.
-  void (*join_thread)(Thread thread);
   // Ends the program with `exit_code` at once: no buffer is written out.
   void (*terminate)(int exit_code);
 };

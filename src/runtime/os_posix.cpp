@@ -1,22 +1,16 @@
 // The operating-system seam bound to POSIX calls.
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __linux__
-#include <linux/futex.h>
 #include <sys/sendfile.h>
-#include <sys/syscall.h>
 #endif
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 
 #include "runtime/os.h"
 #include "runtime/os_shared.h"
-#include "runtime/tally.h"
 
 namespace twinsift::os {
 namespace {
@@ -184,70 +178,13 @@ bool IsTerminal(Handle handle) {
   return ::isatty(static_cast<int>(handle)) == 1;
 }
 
-struct ThreadStart {
-  void (*work)(void*);
-  void* context;
-};
-
-extern "C" void* RunThread(void* start) {
-  const ThreadStart what = *static_cast<ThreadStart*>(start);
-  delete static_cast<ThreadStart*>(start);
-  what.work(what.context);
-  return nullptr;
-}
-
-// The helper starts with every signal blocked, so that Ctrl-C and the rest
-// are handled on the main thread, as if there were no helper.
-bool StartThread(void (*work)(void*), void* context, Thread* thread) {
-  auto* start = new ThreadStart{work, context};
-  sigset_t all;
-  sigset_t before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &before);
-  pthread_t id;
-  const bool started = ::pthread_create(&id, nullptr, RunThread, start) == 0;
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  if (!started) {
-    delete start;
-    return false;
-  }
-  *thread = static_cast<Thread>(id);
-  return true;
-}
-
-void JoinThread(Thread thread) {
-  ::pthread_join(static_cast<pthread_t>(thread), nullptr);
-}
-
-constexpr Calls kSystemCalls = {KindOfPath, OpenRead,   Create,      ReadAt,     DiscardFrom, Write,
-                                Close,      IsTerminal, StartThread, JoinThread, Terminate};
+constexpr Calls kSystemCalls = {KindOfPath, OpenRead, Create,     ReadAt,   DiscardFrom,
+                                Write,      Close,    IsTerminal, Terminate};
 
 }  // namespace
 
 const Calls& SystemCalls() {
   return kSystemCalls;
 }
-
-// Linux sleeps on the count's own word; elsewhere the library does.
-#ifdef __linux__
-static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t) &&
-              std::atomic<std::uint32_t>::is_always_lock_free);
-
-void WaitWhileEqual(const std::atomic<std::uint32_t>& value, std::uint32_t old) {
-  ::syscall(SYS_futex, &value, FUTEX_WAIT_PRIVATE, old, nullptr, nullptr, 0);
-}
-
-void WakeAll(std::atomic<std::uint32_t>& value) {
-  ::syscall(SYS_futex, &value, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
-}
-#else
-void WaitWhileEqual(const std::atomic<std::uint32_t>& value, std::uint32_t old) {
-  value.wait(old, std::memory_order_acquire);
-}
-
-void WakeAll(std::atomic<std::uint32_t>& value) {
-  value.notify_all();
-}
-#endif
 
 }  // namespace twinsift::os

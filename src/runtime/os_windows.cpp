@@ -1,13 +1,10 @@
 // The operating-system seam bound to the Windows API.
 #include <windows.h>
 
-#include <synchapi.h>
-
 #include <cstdlib>
 
 #include "runtime/os.h"
 #include "runtime/os_shared.h"
-#include "runtime/tally.h"
 
 namespace twinsift::os {
 namespace {
@@ -138,60 +135,13 @@ bool IsTerminal(Handle handle) {
   return ::GetConsoleMode(Native(handle), &mode) != 0;
 }
 
-struct ThreadStart {
-  void (*work)(void*);
-  void* context;
-};
-
-DWORD WINAPI RunThread(void* start) {
-  const ThreadStart what = *static_cast<ThreadStart*>(start);
-  delete static_cast<ThreadStart*>(start);
-  what.work(what.context);
-  return 0;
-}
-
-// Ctrl-C reaches a console program on a thread of the system's own, so a
-// helper needs nothing done about it.
-bool StartThread(void (*work)(void*), void* context, Thread* thread) {
-  auto* start = new ThreadStart{work, context};
-  const HANDLE id = ::CreateThread(nullptr, 0, RunThread, start, 0, nullptr);
-  if (id == nullptr) {
-    delete start;
-    return false;
-  }
-  *thread = reinterpret_cast<Thread>(id);
-  return true;
-}
-
-void JoinThread(Thread thread) {
-  ::WaitForSingleObject(reinterpret_cast<HANDLE>(thread), INFINITE);
-  ::CloseHandle(reinterpret_cast<HANDLE>(thread));
-}
-
-// Ends the process at once from whichever thread: unlike ExitProcess, it
-// runs no library's detach code, which could wait for a lock that another
-// of the program's threads holds.
-void TerminateAtOnce(int exit_code) {
-  ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(exit_code));
-}
-
-constexpr Calls kSystemCalls = {KindOfPath,  OpenRead,   Create,         ReadAt,
-                                DiscardFrom, Write,      Close,          IsTerminal,
-                                StartThread, JoinThread, TerminateAtOnce};
+constexpr Calls kSystemCalls = {KindOfPath, OpenRead, Create,     ReadAt,   DiscardFrom,
+                                Write,      Close,    IsTerminal, Terminate};
 
 }  // namespace
 
 const Calls& SystemCalls() {
   return kSystemCalls;
-}
-
-void WaitWhileEqual(const std::atomic<std::uint32_t>& value, std::uint32_t old) {
-  static_assert(sizeof value == sizeof old && std::atomic<std::uint32_t>::is_always_lock_free);
-  ::WaitOnAddress(const_cast<std::atomic<std::uint32_t>*>(&value), &old, sizeof old, INFINITE);
-}
-
-void WakeAll(std::atomic<std::uint32_t>& value) {
-  ::WakeByAddressAll(&value);
 }
 
 }  // namespace twinsift::os

@@ -11,9 +11,6 @@ namespace {
 
 constexpr std::uint32_t kUserFileUnit = 0x0003;
 
-thread_local StopGate stop_gate = nullptr;
-thread_local void* stop_gate_context = nullptr;
-
 IoDirection DirectionAt(IoSite site) {
   return static_cast<std::uint32_t>(site) >> 16 == kUserFileUnit ? IoDirection::kRead
                                                                  : IoDirection::kWrite;
@@ -29,13 +26,7 @@ std::string RunErrorMessage(int number, IoSite site) {
   return text;
 }
 
-void SetStopGate(StopGate gate, void* context) {
-  stop_gate = gate;
-  stop_gate_context = context;
-}
-
 void RunError(int number, IoSite site) {
-  if (stop_gate != nullptr) stop_gate(stop_gate_context);
   std::string line = RunErrorMessage(number, site);
   line += os::kScreenLineEnd;
   // Nothing is left to report a failure of this last write to.

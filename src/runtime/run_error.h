@@ -38,12 +38,4 @@ std::string RunErrorMessage(int number, IoSite site);
 // full disk when the write stored less and named no error.
 void WriteAllOrStop(os::Handle handle, const unsigned char* bytes, std::size_t size, IoSite site);
 
-// What a thread does first when it comes to an error stop, before the
-// message: a thread that runs ahead of the program waits there until the
-// program has come to the failed operation, and every thread lets the
-// output given before it out. Set for the calling thread only; none at
-// first.
-using StopGate = void (*)(void* context);
-void SetStopGate(StopGate gate, void* context);
-
 }  // namespace twinsift

@@ -1,16 +1,12 @@
 #include "userfile/record_file.h"
 
-#include <algorithm>
-
 #include "runtime/error_numbers.h"
 
 namespace twinsift {
 
-void RecordFile::Open(const char* name, os::Sharing sharing, std::size_t record_size,
-                      std::size_t fill_size) {
+void RecordFile::Open(const char* name, os::Sharing sharing, std::size_t record_size) {
   record_size_ = record_size;
-  const std::size_t fill = fill_size == 0 ? buffer_.size() : std::min(fill_size, buffer_.size());
-  buffer_capacity_ = fill / record_size * record_size;
+  buffer_capacity_ = buffer_.size() / record_size * record_size;
   position_ = 0;
   buffer_start_ = 0;
   buffer_length_ = 0;
@@ -50,12 +46,11 @@ void RecordFile::SkipToEnd() {
   buffer_length_ = 0;
 }
 
-std::span<const unsigned char> RecordFile::ReadAheadInto(std::uint32_t record_number,
-                                                         std::span<unsigned char> into) const {
-  const std::uint64_t offset = record_number * static_cast<std::uint32_t>(record_size_);
-  const os::IoResult result = os::Os().read_at(handle_, offset, into.data(), into.size());
-  if (result.error != 0) return {};
-  return into.first(result.bytes / record_size_ * record_size_);
+std::span<const unsigned char> RecordFile::ReadAheadFrom(std::uint32_t record_number) {
+  Seek(record_number);
+  if (BufferedAhead() < record_size_ && TryFill(buffer_capacity_) != 0) return {};
+  const std::size_t whole = BufferedAhead() / record_size_ * record_size_;
+  return {buffer_.data() + (position_ - buffer_start_), whole};
 }
 
 void RecordFile::Seek(std::uint32_t record_number) {

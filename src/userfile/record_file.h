@@ -1,18 +1,16 @@
 // A file of fixed-size records, opened for reading only.
 //
 // Reads go through one 256 KiB buffer. Reading in sequence fills the whole
-// buffer at a time, or as much of it as the opener asked for, so a pass
-// over the file costs one system call per fill, not per record; skipping
-// to the end reads the rest of the file without copying it out at all. A
-// read after a seek reads just the record asked for, unless the buffer
-// already holds it.
+// buffer at a time, so a pass over the file costs one system call per
+// buffer, not per record; skipping to the end reads the rest of the file
+// without copying it out at all. A read after a seek reads just the record
+// asked for, unless the buffer already holds it.
 //
-// ReadAheadInto lets a caller that will soon need many records read the
-// records from one of them on into a buffer of its own, on any thread while
-// the file is open. It is best effort: it never stops the program, and a
-// record it could not read is read when it is asked for, with any failure
-// reported then, at that read. Opening starts afresh: nothing read during
-// an earlier open is served.
+// ReadAheadFrom lets a caller that will soon seek to many records fill the
+// buffer with the records from one of them on. It is best effort: it never
+// stops the program, and a record it could not read is read when it is
+// asked for, with any failure reported then, at that read. Opening starts
+// afresh: nothing read during an earlier open is served.
 //
 // Every failure stops the program: the platform's error for a refused open
 // or read, and error 100 for a file that ends inside a record.
@@ -34,10 +32,8 @@ inline constexpr std::size_t kRecordBufferSize = 256 * 1024;
 // until it is used.
 class RecordFile {
  public:
-  // Opens a file of `record_size`-byte records. Fills take at most
-  // `fill_size` bytes of the buffer, or all of it for 0.
-  void Open(const char* name, os::Sharing sharing, std::size_t record_size,
-            std::size_t fill_size = 0);
+  // Opens a file of `record_size`-byte records.
+  void Open(const char* name, os::Sharing sharing, std::size_t record_size);
   // True when no byte of the file is left at the current position.
   bool AtEnd();
   // The next record's bytes, valid until the next read or seek.
@@ -48,10 +44,9 @@ class RecordFile {
   // Reads every record left: a file that ends inside a record is a short
   // read.
   void SkipToEnd();
-  // The whole records from `record_number` on that one read into `into`
-  // could read, or none. Changes nothing of the file's own state.
-  std::span<const unsigned char> ReadAheadInto(std::uint32_t record_number,
-                                               std::span<unsigned char> into) const;
+  // The whole records from `record_number` on that one fill of the buffer
+  // could read, or none; valid until the next read or seek.
+  std::span<const unsigned char> ReadAheadFrom(std::uint32_t record_number);
   // Seek(k) positions at byte k * record size, computed in 32 bits.
   void Seek(std::uint32_t record_number);
   // The position of the next read, in records.

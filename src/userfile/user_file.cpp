@@ -20,7 +20,7 @@ std::uint8_t UserFileOpenMode(std::uint16_t dos_version) {
 void UserFile::Open(const char* name) {
   const bool deny_none = UserFileOpenMode(DosVersionNumber()) == kReadOnlyDenyNone;
   file_.Open(name, deny_none ? os::Sharing::kOthersMayWrite : os::Sharing::kOthersMayOnlyRead,
-             kUserRecordSize, read_size_);
+             kUserRecordSize);
 }
 
 RecordView UserFile::ReadRecord(std::uint16_t record_number) {

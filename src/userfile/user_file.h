@@ -16,9 +16,6 @@ std::uint8_t UserFileOpenMode(std::uint16_t dos_version);
 
 class UserFile {
  public:
-  // Reads in sequence at most `size` bytes at a time from the next open on.
-  void ReadAtMost(std::size_t size) { read_size_ = size; }
-
   // Opens `name`, with the open mode chosen afresh from the DOS version.
   void Open(const char* name);
   bool AtEnd() { return file_.AtEnd(); }
@@ -29,11 +26,10 @@ class UserFile {
   // Reads past the next record, or all that are left, without decoding.
   void SkipNext() { file_.SkipNext(); }
   void SkipToEnd() { file_.SkipToEnd(); }
-  // Best effort, from any thread while the file is open: the whole records
-  // from `record_number` on that one read into `into` could read.
-  std::span<const unsigned char> ReadAheadInto(std::uint32_t record_number,
-                                               std::span<unsigned char> into) const {
-    return file_.ReadAheadInto(record_number, into);
+  // Best effort: the whole records from `record_number` on that one fill
+  // could read, valid until the next read.
+  std::span<const unsigned char> ReadAheadFrom(std::uint32_t record_number) {
+    return file_.ReadAheadFrom(record_number);
   }
   // Seeks to record `record_number` and reads it.
   RecordView ReadRecord(std::uint16_t record_number);
@@ -41,7 +37,6 @@ class UserFile {
 
  private:
   RecordFile file_;
-  std::size_t read_size_ = 0;  // 0: as much as the buffer holds
 };
 
 }  // namespace twinsift

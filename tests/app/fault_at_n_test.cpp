@@ -8,7 +8,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +18,6 @@
 
 #include "app/scan.h"
 #include "runtime/dos_queries.h"
-#include "runtime/fake_os.h"
 #include "runtime/os.h"
 #include "temp_dir.h"
 #include "user_record_writer.h"
@@ -41,12 +39,10 @@ enum class Call {
   kIsTerminal
 };
 
-// The injection, set in the child before the run. The run's helper threads
-// make calls too: they are counted in whatever order they come.
+// The injection, set in the child before the run.
 Fault fault = Fault::kNone;
 int fail_at = 0;
-bool helpers = true;  // false: the run has no helper threads
-std::atomic<int> calls = 0;
+int calls = 0;
 std::FILE* injected_log = nullptr;  // which kind of call took the fault
 
 bool Inject(Call call) {
@@ -110,7 +106,6 @@ os::Calls Faulty() {
     Count();
     return os::SystemCalls().is_terminal(handle);
   };
-  if (!helpers) seam.start_thread = testing::NoHelperThread;
   return seam;
 }
 
@@ -149,7 +144,7 @@ Outcome Run(const testing::TempDir& dir, Fault how, int at) {
       RunChecks("TWINSIFT.DUP", {"USERFILE.DAT", work->user_file, work->report}, work->storage);
     }
     std::FILE* count = std::fopen(calls_path.c_str(), "w");
-    std::fprintf(count, "%d\n", calls.load());
+    std::fprintf(count, "%d\n", calls);
     std::fclose(count);
     std::_Exit(0);
   }
@@ -316,15 +311,6 @@ TEST(FaultAtN, EveryReadComingBackEmptyOrShort) {
     CheckEveryFault(SmallUserFile(), how);
     CheckEveryFault(LargeUserFile(), how);
   }
-}
-
-// Without helper threads every step runs on the run's own thread, in the
-// same order: the same faults, the same stops.
-TEST(FaultAtN, EveryCallFailingInARunWithoutHelperThreads) {
-  helpers = false;
-  CheckEveryFault(SmallUserFile(), Fault::kError);
-  CheckEveryFault(SmallUserFile(), Fault::kShortRead);
-  helpers = true;
 }
 
 TEST(FaultAtN, EveryWriteStoringLessThanItWasGiven) {

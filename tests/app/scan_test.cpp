@@ -7,15 +7,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
+#include <utility>
 
 #include "runtime/dos_queries.h"
-#include "runtime/fake_os.h"
 #include "runtime/os.h"
 #include "temp_dir.h"
 #include "user_record_writer.h"
@@ -40,7 +38,6 @@ class DriverTest : public ::testing::Test {
   // In the death test's child: the directory, quiet screen writes, and the
   // run up to the summary.
   void RunInChild() const {
-    main_thread = std::this_thread::get_id();
     if (::chdir(dir_.c_str()) != 0) std::_Exit(90);
     os::Os().write = [](os::Handle handle, const unsigned char* bytes, std::size_t size) {
       if (handle == os::kStdOut) return os::IoResult{size, 0};
@@ -54,11 +51,6 @@ class DriverTest : public ::testing::Test {
 
   testing::TempDir temp_;
   const std::string dir_ = temp_.path();
-
- public:
-  // The run's own thread: it runs the phone check's key pass and lists the
-  // groups, while helper threads run the other key passes.
-  static inline std::thread::id main_thread;
 };
 
 // 200 users; users 2p-1 and 2p share the phone 212-555-pppp.
@@ -100,13 +92,10 @@ TEST_F(DriverTest, AFileShortenedBetweenThePassesFailsAtTheMissingMember) {
   WriteUserFile(PairedPhones());
   EXPECT_EXIT(
       {
-        // The run's second open of its own is the phone check's listing half.
+        // The second open is the phone check's listing half.
         os::Os().open_read = [](const char* name, os::Sharing sharing, os::Handle* handle) {
-          static std::atomic<int> opens = 0;
-          if (std::this_thread::get_id() == main_thread && ++opens == 2 &&
-              ::truncate(name, 120 * kUserRecordSize) != 0) {
-            std::_Exit(92);
-          }
+          static int opens = 0;
+          if (++opens == 2 && ::truncate(name, 120 * kUserRecordSize) != 0) std::_Exit(92);
           return os::SystemCalls().open_read(name, sharing, handle);
         };
         RunInChild();
@@ -130,10 +119,8 @@ TEST_F(DriverTest, RecordZeroIsNeverAUserWhenTheFileFillsAfterTheFirstEndTest) {
         // The phone check's first end test finds the file still empty.
         os::Os().read_at = [](os::Handle handle, std::uint64_t offset, unsigned char* into,
                               std::size_t size) {
-          static std::atomic<bool> first = true;
-          if (std::this_thread::get_id() == main_thread && first.exchange(false)) {
-            return os::IoResult{};
-          }
+          static bool first = true;
+          if (std::exchange(first, false)) return os::IoResult{};
           return os::SystemCalls().read_at(handle, offset, into, size);
         };
         RunInChild();
@@ -147,37 +134,6 @@ TEST_F(DriverTest, RecordZeroIsNeverAUserWhenTheFileFillsAfterTheFirstEndTest) {
       "Possible duplicate users found by Twinsift.\r\n\r\n\r\n\r\n"
       "Duplicate phone numbers:\r\n\r\n";
   EXPECT_EQ(report.substr(0, head.size() + phones.size()), head + phones);
-}
-
-// 600 users from small pools of names, passwords, phones and birthdates:
-// every check lists groups of many sizes, most of them ordered.
-std::string MixedUsers() {
-  const char* const first[] = {"Anna", "Otto", "Mary Ann", "Jon", "Eve"};
-  const char* const last[] = {"Burg", "Berg", "Smith", "Smyth", "de la Cruz", "Lee", "Adams"};
-  const char* const passwords[] = {"alpha", "Alfa", "omega", "", "secret"};
-  std::string file(kUserRecordSize, '\0');
-  for (int n = 1; n <= 600; ++n) {
-    const std::string name = std::string(first[n % 5]) + " " + last[n * 7 % 7 + n % 3];
-    char phone[16];
-    std::snprintf(phone, sizeof phone, "212-555-%04d", n % 150);
-    tools::AppendRecord(file, tools::EncodeUser({name, passwords[n * 3 % 5], phone,
-                                                 n % 11 == 0 ? kNoDate : 140000 + n % 40}));
-  }
-  return file;
-}
-
-TEST_F(DriverTest, ARunWithoutHelperThreadsWritesTheSameReport) {
-  WriteUserFile(MixedUsers());
-  EXPECT_EXIT(RunInChild(), ::testing::ExitedWithCode(0), "");
-  const std::string with_helpers = Report();
-  ASSERT_GT(with_helpers.size(), 10 * 2048u);
-  EXPECT_EXIT(
-      {
-        os::Os().start_thread = testing::NoHelperThread;
-        RunInChild();
-      },
-      ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(Report(), with_helpers);
 }
 
 }  // namespace

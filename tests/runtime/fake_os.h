@@ -12,12 +12,6 @@
 
 namespace twinsift::testing {
 
-// A start_thread that gives no helper thread: the run does every step on
-// its own thread.
-inline bool NoHelperThread(void (*)(void*), void*, os::Thread*) {
-  return false;
-}
-
 struct FakeOs {
   std::string file;     // what reads see
   std::string written;  // what writes stored

@@ -101,23 +101,26 @@ TEST(RecordFile, ASeekElsewhereReadsJustThatRecord) {
   file.Close();
 }
 
-TEST(RecordFile, ReadingAheadFillsTheCallersBufferFromARecordOn) {
+TEST(RecordFile, ReadingAheadFillsTheBufferFromARecordOn) {
   FakeOs fake;
   fake.file = NumberedRecords(600);
   RecordFile file;
   std::span<const unsigned char> record;
   file.Open("f", kShared, kSize);
-  std::vector<unsigned char> buffer(300 * kSize + kSize / 2);
-  const std::span<const unsigned char> ahead = file.ReadAheadInto(300, buffer);
+  const std::span<const unsigned char> ahead = file.ReadAheadFrom(300);
   ASSERT_EQ(ahead.size(), 300 * kSize);
-  EXPECT_EQ(ahead.data(), buffer.data());
   EXPECT_TRUE(Holds(ahead.first(kSize), 300));
   EXPECT_TRUE(Holds(ahead.last(kSize), 599));
-  EXPECT_EQ(fake.read_sizes, std::vector<std::size_t>{buffer.size()});
-  // The file's own reading is left as it was: a record is read by itself.
-  file.Seek(340);
+  // Records in the buffer cost no further read; one elsewhere is read by itself.
+  for (std::uint32_t n : {340u, 599u, 300u}) {
+    file.Seek(n);
+    record = file.ReadAfterSeek();
+    EXPECT_TRUE(Holds(record, n)) << n;
+  }
+  EXPECT_EQ(fake.read_sizes.size(), 1u);
+  file.Seek(100);
   record = file.ReadAfterSeek();
-  EXPECT_TRUE(Holds(record, 340));
+  EXPECT_TRUE(Holds(record, 100));
   EXPECT_EQ(fake.read_sizes.back(), kSize);
   file.Close();
 }
@@ -129,11 +132,10 @@ TEST(RecordFileDeathTest, ARecordThatCouldNotBeReadAheadFailsWhenItIsRead) {
   std::span<const unsigned char> record;
   file.Open("f", kShared, kSize);
   // Whole records only, and nothing past the end; no stop either way.
-  std::vector<unsigned char> buffer(8 * kSize);
-  EXPECT_EQ(file.ReadAheadInto(1, buffer).size(), 4 * kSize);
-  EXPECT_TRUE(file.ReadAheadInto(5, buffer).empty());
+  EXPECT_EQ(file.ReadAheadFrom(1).size(), 4 * kSize);
+  EXPECT_TRUE(file.ReadAheadFrom(5).empty());
   fake.read_error = EIO;
-  EXPECT_TRUE(file.ReadAheadInto(2, buffer).empty());
+  EXPECT_TRUE(file.ReadAheadFrom(2).empty());
   fake.read_error = 0;
   file.Seek(4);
   record = file.ReadAfterSeek();

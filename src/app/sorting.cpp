@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <numeric>
 
 #include "app/match_keys.h"
 #include "util/text.h"
@@ -54,7 +53,8 @@ GroupSortKey UpperCased(std::string_view text) {
 // the texts would, at the cost of an integer comparison. The keys are put
 // in order by their first eight characters, which nearly always decide,
 // and only ties look further.
-void RankKeys(std::span<const GroupSortKey> keys, std::span<std::uint32_t> ranks) {
+// Returns how many distinct keys there are.
+std::uint32_t RankKeys(std::span<const GroupSortKey> keys, std::span<std::uint32_t> ranks) {
   struct Probe {
     std::uint64_t first_word;
     std::uint16_t index;
@@ -72,6 +72,7 @@ void RankKeys(std::span<const GroupSortKey> keys, std::span<std::uint32_t> ranks
     if (n > 0 && keys[order[n - 1].index] < keys[order[n].index]) ++rank;
     ranks[order[n].index] = rank;
   }
+  return rank + 1;
 }
 
 // Puts the member that stood at position order[k] at position k, moving
@@ -92,28 +93,116 @@ void ApplyOrder(std::span<DupEntry> members, std::span<std::uint16_t> order) {
   }
 }
 
-// One step of the exchange sort: the member at position i is compared with
-// every later one and exchanged with each that is smaller than the member
-// it holds by then. About as many comparisons exchange as do not, so the
-// exchange is done without a branch.
-void ExchangeIntoPlace(std::size_t i, std::span<std::uint32_t> ranks,
-                       std::span<std::uint16_t> order) {
-  std::uint32_t held = ranks[i];
-  std::uint32_t held_from = order[i];
-  for (std::size_t j = i + 1; j < ranks.size(); ++j) {
-    const std::uint32_t rank = ranks[j];
-    const std::uint32_t from = order[j];
-    const bool smaller = rank < held;
-    ranks[j] = Select(smaller, held, rank);
-    order[j] = static_cast<std::uint16_t>(Select(smaller, held_from, from));
-    held = Select(smaller, rank, held);
-    held_from = Select(smaller, from, held_from);
+// Counts the members placed so far by their positions in the group: a
+// Fenwick tree, so that placing one and counting those before a position
+// each take log n steps.
+class PlacedCounts {
+ public:
+  explicit PlacedCounts(std::size_t size) : size_(size) {
+    std::fill_n(counts_.begin(), size + 1, std::uint16_t{0});
   }
-  ranks[i] = held;
-  order[i] = static_cast<std::uint16_t>(held_from);
+  void Place(std::size_t position) {
+    for (std::size_t i = position + 1; i <= size_; i += i & (0 - i))
+      ++counts_[i];
+  }
+  // The members placed at positions before `position`.
+  std::uint32_t Before(std::size_t position) const {
+    std::uint32_t sum = 0;
+    for (std::size_t i = position; i > 0; i &= i - 1)
+      sum += counts_[i];
+    return sum;
+  }
+
+ private:
+  std::size_t size_;
+  std::array<std::uint16_t, kDupGroupCapacity + 1> counts_;
+};
+
+// The members of one rank while the exchange sort's queue of them is
+// worked out: a ring whose front moves to its back.
+class RankQueue {
+ public:
+  void JoinBack(std::uint16_t position) { ring_[(front_ + length_++) & kMask] = position; }
+  // Moves the front to the back `times` times; a whole turn changes nothing.
+  void Rotate(std::uint32_t times) {
+    for (std::uint32_t n = times % length_; n > 0; --n) {
+      ring_[(front_ + length_) & kMask] = ring_[front_ & kMask];
+      ++front_;
+    }
+  }
+  // The queue from its front, into `out`, which has room for all of it.
+  void CopyInto(std::uint16_t* out) const {
+    for (std::uint32_t n = 0; n < length_; ++n)
+      out[n] = ring_[(front_ + n) & kMask];
+  }
+
+ private:
+  static constexpr std::uint32_t kMask = 1023;
+  static_assert(kMask + 1 >= kDupGroupCapacity, "room for any group");
+  std::uint32_t front_ = 0;
+  std::uint32_t length_ = 0;
+  std::array<std::uint16_t, kMask + 1> ring_;
+};
+
+// The positions of the members, by rank and within a rank in position
+// order; starts[r] is where rank r's begin, starts[distinct] the end.
+struct PositionsByRank {
+  std::array<std::uint16_t, kDupGroupCapacity> positions;
+  std::array<std::uint16_t, kDupGroupCapacity + 1> starts;
+};
+
+void GroupByRank(std::span<const std::uint32_t> ranks, std::uint32_t distinct,
+                 PositionsByRank& by_rank) {
+  std::fill_n(by_rank.starts.begin(), distinct + 1, std::uint16_t{0});
+  for (const std::uint32_t rank : ranks)
+    ++by_rank.starts[rank + 1];
+  for (std::uint32_t r = 0; r < distinct; ++r)
+    by_rank.starts[r + 1] = static_cast<std::uint16_t>(by_rank.starts[r + 1] + by_rank.starts[r]);
+  std::array<std::uint16_t, kDupGroupCapacity> next;
+  std::copy_n(by_rank.starts.begin(), distinct, next.begin());
+  for (std::size_t n = 0; n < ranks.size(); ++n)
+    by_rank.positions[next[ranks[n]]++] = static_cast<std::uint16_t>(n);
 }
 
-// The exchange sort runs on the members' ranks and positions only; the
+// Where the exchange sort leaves the members, from their dense ranks:
+// order[k] is the position of the member it puts at k.
+//
+// Step i of the exchange sort holds the member at position i and trades it
+// for each later member strictly smaller than the one it holds by then.
+// Two facts follow. The members of rank at most v, taken in position order,
+// go through exactly the steps that sorting them alone would make, so the
+// final order of the members of rank v depends on that subsequence alone.
+// And in a sequence whose largest rank is v, the members of rank v end in
+// the order of a queue that each of them joins at the back, in position
+// order, and whose front moves to its back at each smaller member met in
+// between. So only the count of smaller members between two neighbours of
+// rank v matters, and the placed counts give it in log n steps.
+void ExchangeOrder(std::span<const std::uint32_t> ranks, std::uint32_t distinct,
+                   std::span<std::uint16_t> order) {
+  PositionsByRank by_rank;
+  GroupByRank(ranks, distinct, by_rank);
+  PlacedCounts placed(ranks.size());
+  std::uint32_t smaller = 0;  // members of the ranks before
+  for (std::uint32_t r = 0; r < distinct; ++r) {
+    const std::span<const std::uint16_t> members{by_rank.positions.data() + by_rank.starts[r],
+                                                 by_rank.positions.data() + by_rank.starts[r + 1]};
+    RankQueue queue;
+    std::uint32_t smaller_before = placed.Before(members[0]);
+    for (std::size_t k = 0; k < members.size(); ++k) {
+      queue.JoinBack(members[k]);
+      const std::uint32_t smaller_to_next =
+          k + 1 < members.size() ? placed.Before(members[k + 1]) : smaller;
+      queue.Rotate(smaller_to_next - smaller_before);
+      smaller_before = smaller_to_next;
+    }
+    queue.CopyInto(order.data() + by_rank.starts[r]);
+    for (const std::uint16_t position : members)
+      placed.Place(position);
+    smaller += static_cast<std::uint32_t>(members.size());
+  }
+}
+
+// The exchange sort's order is worked out from the members' ranks; the
 // members themselves are moved once, when the order is known.
 template <typename KeyOf>
 void ExchangeSort(std::span<DupEntry> members, KeyOf key_of) {
@@ -125,12 +214,10 @@ void ExchangeSort(std::span<DupEntry> members, KeyOf key_of) {
   if (std::is_sorted(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(count))) return;
   std::array<std::uint32_t, kDupGroupCapacity> rank_store;
   const std::span<std::uint32_t> ranks{rank_store.data(), count};
-  RankKeys({keys.data(), count}, ranks);
+  const std::uint32_t distinct = RankKeys({keys.data(), count}, ranks);
   std::array<std::uint16_t, kDupGroupCapacity> order_store;
   const std::span<std::uint16_t> order{order_store.data(), count};
-  std::iota(order.begin(), order.end(), std::uint16_t{0});
-  for (std::size_t i = 0; i + 1 < count; ++i)
-    ExchangeIntoPlace(i, ranks, order);
+  ExchangeOrder(ranks, distinct, order);
   ApplyOrder(members.first(count), order);
 }
 

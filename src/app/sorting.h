@@ -22,7 +22,8 @@ void SortKeyIndex(std::span<KeyEntry> entries);
 
 // Exchange sorts of one group: for each position i, every later member whose
 // key is smaller than the key now at i is exchanged with it. By upper-cased
-// password, and by surname.
+// password, and by surname. The order that leaves is worked out in
+// n log n steps, not by making the exchanges.
 void SortGroupByPassword(std::span<DupEntry> members);
 void SortGroupBySurname(std::span<DupEntry> members);
 

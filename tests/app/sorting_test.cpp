@@ -177,14 +177,21 @@ TEST(SortGroupBySurname, OnlyTheLastWordCounts) {
 
 // The exchange sort exactly as the report's order is defined: keys derived
 // afresh from the members in place at every comparison.
-void ReferenceExchangeSort(std::vector<DupEntry>& members) {
+template <typename KeyOf>
+void ReferenceExchangeSort(std::vector<DupEntry>& members, KeyOf key_of) {
   for (std::size_t i = 0; i + 1 < members.size(); ++i) {
     for (std::size_t j = i + 1; j < members.size(); ++j) {
-      if (Surname(members[i].name.view()) > Surname(members[j].name.view())) {
-        std::swap(members[i], members[j]);
-      }
+      if (key_of(members[i]) > key_of(members[j])) std::swap(members[i], members[j]);
     }
   }
+}
+
+Str255 SurnameOf(const DupEntry& member) {
+  return Surname(member.name.view());
+}
+
+Str255 UpperCasedPassword(const DupEntry& member) {
+  return UpCaseString(Str255{member.password.view()});
 }
 
 // Groups of the given sizes drawn from the names, sorted as the definition
@@ -198,7 +205,7 @@ void ExpectTheDefinitionsOrder(std::span<const char* const> names,
       group.push_back(Member(names[(state >> 16) % names.size()], "", n));
     }
     std::vector<DupEntry> expected = group;
-    ReferenceExchangeSort(expected);
+    ReferenceExchangeSort(expected, SurnameOf);
     SortGroupBySurname(group);
     EXPECT_EQ(Records(group), Records(expected)) << "size " << size;
   }
@@ -227,6 +234,36 @@ TEST(SortGroupBySurname, LongSurnamesMatchTheDefinition) {
                                        "E Vanderbilt-Ashcombe-Smythe", "f Fitzgerald-Worthington",
                                        "G Fitzgerald-Worthingto",      "H Lee"};
   ExpectTheDefinitionsOrder(kNames, {3u, 40u, 750u}, 5);
+}
+
+// Random groups of up to 750 members, with from one key for all to a key
+// for each: passwords of three letters in either case, so that equal keys
+// are often different texts.
+TEST(SortGroupByPassword, RandomGroupsOfAnyNumberOfKeysMatchTheDefinition) {
+  std::uint32_t state = 7;
+  const auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  for (int round = 0; round < 400; ++round) {
+    const std::uint32_t size = round < 60 ? 3 + round % 20 : 3 + next() % 748;
+    const std::uint32_t keys = round % 4 == 0 ? size : 1 + next() % size;
+    std::vector<DupEntry> group;
+    for (std::uint32_t n = 1; n <= size; ++n) {
+      const std::uint32_t key = next() % keys;
+      std::string password = {static_cast<char>('a' + key / 100 % 26),
+                              static_cast<char>('a' + key / 10 % 10),
+                              static_cast<char>('a' + key % 10)};
+      for (char& c : password) {
+        if (next() % 2 == 0) c = static_cast<char>(c - 'a' + 'A');
+      }
+      group.push_back(Member("", password, static_cast<std::uint16_t>(n)));
+    }
+    std::vector<DupEntry> expected = group;
+    ReferenceExchangeSort(expected, UpperCasedPassword);
+    SortGroupByPassword(group);
+    ASSERT_EQ(Records(group), Records(expected)) << "size " << size << " keys " << keys;
+  }
 }
 
 }  // namespace

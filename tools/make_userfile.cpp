@@ -3,6 +3,8 @@
 //   make_userfile sample PATH          the shipped sample (examples/)
 //   make_userfile typical COUNT PATH   COUNT users, a few percent registered twice
 //   make_userfile same COUNT PATH      COUNT users with identical fields
+//   make_userfile alike COUNT PATH     COUNT users who share every key, their
+//                                      texts different
 //
 // Names in the sample are code page 437, like the host system writes them.
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "alike_users.h"
 #include "user_record_writer.h"
 
 namespace {
@@ -183,6 +186,13 @@ std::string SameFile(std::uint32_t count) {
   return file;
 }
 
+std::string AlikeFile(std::uint32_t count) {
+  std::string file = HeaderRecord();
+  for (std::uint32_t n = 0; n < count; ++n)
+    AppendRecord(file, EncodeUser(twinsift::tools::AlikeUser(n)));
+  return file;
+}
+
 std::string SampleFile() {
   std::string file = HeaderRecord();
   for (const UserFields& user : SampleUsers())
@@ -202,7 +212,8 @@ int WriteFile(const char* path, const std::string& bytes) {
 
 int Usage() {
   std::fputs(
-      "usage: make_userfile sample PATH | typical COUNT PATH | same COUNT PATH\n"
+      "usage: make_userfile sample PATH | typical COUNT PATH | same COUNT PATH |\n"
+      "       alike COUNT PATH\n"
       "  COUNT is a number of users from 0 to 10000000\n",
       stderr);
   return 2;
@@ -226,10 +237,11 @@ std::optional<std::uint32_t> ParseCount(std::string_view text) {
 int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "";
   if (mode == "sample" && argc == 3) return WriteFile(argv[2], SampleFile());
-  if ((mode == "typical" || mode == "same") && argc == 4) {
+  if ((mode == "typical" || mode == "same" || mode == "alike") && argc == 4) {
     const std::optional<std::uint32_t> count = ParseCount(argv[2]);
     if (!count) return Usage();
-    return WriteFile(argv[3], mode == "typical" ? TypicalFile(*count) : SameFile(*count));
+    if (mode == "typical") return WriteFile(argv[3], TypicalFile(*count));
+    return WriteFile(argv[3], mode == "same" ? SameFile(*count) : AlikeFile(*count));
   }
   return Usage();
 }

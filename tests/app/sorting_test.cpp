@@ -175,6 +175,19 @@ TEST(SortGroupBySurname, OnlyTheLastWordCounts) {
   EXPECT_EQ(Records(group), (R{2, 3, 1}));
 }
 
+// A one-word name as long as a listed name is its own surname: its last
+// characters decide like any other. C, B, A: the first step brings A to the
+// front and leaves C at the back, the second puts B before C.
+TEST(SortGroupBySurname, EveryCharacterOfAListedNameCounts) {
+  using R = std::vector<std::uint16_t>;
+  const std::string stem(32, 'Q');
+  std::vector<DupEntry> group = {Member(stem + "QQQQC", "", 1), Member(stem + "QQQQB", "", 2),
+                                 Member(stem + "AQQQQ", "", 3)};
+  ASSERT_EQ(group[0].name.size(), 37u);
+  SortGroupBySurname(group);
+  EXPECT_EQ(Records(group), (R{3, 2, 1}));
+}
+
 // The exchange sort exactly as the report's order is defined: keys derived
 // afresh from the members in place at every comparison.
 template <typename KeyOf>

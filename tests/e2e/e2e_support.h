@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +45,24 @@ inline std::string UserFile(const std::vector<UserFields>& users) {
   for (const UserFields& user : users)
     AppendRecord(file, EncodeUser(user));
   return file;
+}
+
+// For large reports: where the first difference is, with a little of both
+// texts around it, rather than a line diff that takes minutes to make.
+inline ::testing::AssertionResult SameBytes(const std::string& actual,
+                                            const std::string& expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  const std::size_t common = std::min(actual.size(), expected.size());
+  const std::size_t at = static_cast<std::size_t>(
+      std::mismatch(actual.begin(), actual.begin() + static_cast<std::ptrdiff_t>(common),
+                    expected.begin())
+          .first -
+      actual.begin());
+  const std::size_t from = at < 40 ? 0 : at - 40;
+  return ::testing::AssertionFailure()
+         << actual.size() << " bytes where " << expected.size() << " were expected, first "
+         << "different at byte " << at << ":\n  got      \"" << actual.substr(from, 120)
+         << "\"\n  expected \"" << expected.substr(from, 120) << "\"";
 }
 
 struct Timestamps {

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -89,16 +91,49 @@ TEST(Groups, EverySectionWithItsHeadingAndTheSurnameGap) {
 }
 
 TEST(Limits, ARunLongerThan750IsListedAsGroupsOfAtMost750) {
+  const UserFields sam{"Sam Same", "samesame", "555-555-0100", 142518};
+  // Equal keys never move in the sort, so every check lists records 1..750,
+  // then the rest of the run, even a lone last member.
+  for (const std::uint16_t count : {751, 752}) {
+    SCOPED_TRACE(count);
+    TempDir dir;
+    const RunResult result = RunOn(dir, UserFile(std::vector<UserFields>(count, sam)));
+    EXPECT_EQ(result.exit_code, 0);
+    const std::string groups = SameUserGroups(1, 750) + SameUserGroups(751, count);
+    EXPECT_TRUE(SameBytes(dir.Read("TWINSIFT.DUP"),
+                          kTitle + kPhoneHead + groups + kBirthdateHead + groups + kPasswordHead +
+                              groups + kNameHead + groups + kSurnameHead + groups));
+  }
+}
+
+// 10000 identical users, then more of them: every check lists users 1 to
+// 10000 in groups of 750 and a last one of 250, and no user after them.
+TEST(Limits, TheWholeReportPastTheTenThousandthUser) {
   TempDir dir;
   const UserFields sam{"Sam Same", "samesame", "555-555-0100", 142518};
-  const RunResult result = RunOn(dir, UserFile(std::vector<UserFields>(752, sam)));
+  const RunResult result = RunOn(dir, UserFile(std::vector<UserFields>(10005, sam)));
   EXPECT_EQ(result.exit_code, 0);
-  // Equal keys never move in the sort, so every check lists records 1..750,
-  // then 751..752.
-  const std::string groups = SameUserGroups(1, 750) + SameUserGroups(751, 752);
-  EXPECT_EQ(dir.Read("TWINSIFT.DUP"), kTitle + kPhoneHead + groups + kBirthdateHead + groups +
-                                          kPasswordHead + groups + kNameHead + groups +
-                                          kSurnameHead + groups);
+  EXPECT_EQ(result.screen, kBanner + kProgress + kFoundSummary);
+  std::string groups;
+  for (std::uint16_t first = 1; first <= 10000; first += 750)
+    groups += SameUserGroups(first, static_cast<std::uint16_t>(std::min(first + 749, 10000)));
+  EXPECT_TRUE(SameBytes(dir.Read("TWINSIFT.DUP"),
+                        kTitle + kPhoneHead + groups + kBirthdateHead + groups + kPasswordHead +
+                            groups + kNameHead + groups + kSurnameHead + groups));
+}
+
+// The users after the 10000th are read to the end of the file, so a record
+// cut short there stops the first check like any other.
+TEST(Limits, APartialRecordPastTheTenThousandthUserIsAShortRead) {
+  TempDir dir;
+  const UserFields sam{"Sam Same", "samesame", "555-555-0100", 142518};
+  std::string file = UserFile(std::vector<UserFields>(10002, sam));
+  file.append(100, 'x');
+  const RunResult result = RunOn(dir, file);
+  EXPECT_EQ(result.exit_code, 100);
+  EXPECT_EQ(result.screen, kBanner + "\nChecking for duplicate phone numbers.\n");
+  EXPECT_EQ(result.errors, "Runtime error 100 at 0003:0003.\n");
+  EXPECT_EQ(dir.Read("TWINSIFT.DUP"), "");
 }
 
 TEST(Limits, UsersAfterThe10000thTakeNoPart) {

@@ -52,5 +52,22 @@ TEST(SoundexCode, StopsAfterThreeDigitsOfALongText) {
   EXPECT_EQ(Bytes(SoundexCode(S(consonants))), "B231");
 }
 
+// Each letter, in either case, after a first character whose own digit
+// could get in the way of none: its table digit, or no digit at all.
+TEST(SoundexCode, EveryLetterAfterTheFirstGivesItsTableDigit) {
+  const std::vector<std::pair<std::string, char>> table = {
+      {"AEIOUHWY", '0'}, {"BFPV", '1'}, {"CGJKQSXZ", '2'}, {"DT", '3'},
+      {"L", '4'},        {"MN", '5'},   {"R", '6'},
+  };
+  for (const auto& [letters, digit] : table) {
+    for (const char letter : letters) {
+      for (const char c : {letter, static_cast<char>(letter + ('a' - 'A'))}) {
+        const std::string code = {'A', digit, '0', '0'};
+        EXPECT_EQ(Bytes(SoundexCode(S(std::string("a") + c))), code) << c;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace twinsift

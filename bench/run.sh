@@ -5,10 +5,12 @@
 #
 #   bench/run.sh BUILD_DIR [RUNS]
 #
-# For each generated user file it runs twinsift and the floor alternately,
-# prints the medians, their ratio and twinsift's peak resident memory, then
-# says whether each target was met. It exits 0 unless BENCH_STRICT=1 is set
-# and a target was missed: a benchmark reports, it does not gate.
+# Both programs run pinned to one processor, the same one, alternately, so
+# that they see the same machine. For each generated user file it prints
+# the medians of wall-clock and of processor time (user + system), their
+# ratios to the floor and twinsift's peak resident memory, then says
+# whether each target was met. It exits 0 unless BENCH_STRICT=1 is set and
+# a target was missed: a benchmark reports, it does not gate.
 set -euo pipefail
 
 build=${1:-build}
@@ -21,9 +23,19 @@ runner=$(realpath "$build/bench_runner")
 work=$(realpath -m "$build/bench")
 mkdir -p "$work"
 
-declare -A ratio memory median_memory
-printf '%-12s %9s %10s %10s %7s %10s %9s\n' file records twinsift floor ratio "peak RSS" "report"
-for spec in "typical-10k typical 10000" "same-10k same 10000" "typical-1M typical 1000000"; do
+# The last processor this process may run on; without taskset, unpinned.
+pin=()
+if command -v taskset >/dev/null; then
+  cpu=$(taskset -cp $$ | sed 's/.*: //; s/.*[,-]//')
+  pin=(taskset -c "$cpu")
+fi
+echo "processors: $(nproc); pinned to: ${cpu:-none}"
+
+declare -A ratio cpu_ratio memory median_memory
+printf '%-12s %8s %9s %9s %6s %9s %9s %6s %9s %9s\n' file records twinsift floor ratio \
+  "cpu ours" "cpu floor" ratio "peak RSS" report
+for spec in "typical-100 typical 100" "typical-1k typical 1000" "typical-10k typical 10000" \
+  "same-10k same 10000" "alike-10k alike 10000" "typical-1M typical 1000000"; do
   read -r name mode count <<<"$spec"
   dir="$work/$name"
   mkdir -p "$dir"
@@ -31,33 +43,38 @@ for spec in "typical-10k typical 10000" "same-10k same 10000" "typical-1M typica
     "$generator" "$mode" "$count" "$dir/USERFILE.DAT.new"
     mv "$dir/USERFILE.DAT.new" "$dir/USERFILE.DAT"
   fi
-  read -r ours theirs _ _ peak report median_peak <<<"$("$runner" "$runs" "$dir" "$twinsift" "$floor")"
+  read -r ours theirs ours_cpu theirs_cpu peak report median_peak \
+    <<<"$("${pin[@]}" "$runner" "$runs" "$dir" "$twinsift" "$floor")"
   ratio[$name]=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.2f", a / b }')
+  cpu_ratio[$name]=$(awk -v a="$ours_cpu" -v b="$theirs_cpu" 'BEGIN { printf "%.2f", b > 0 ? a / b : 0 }')
   memory[$name]=$peak
   median_memory[$name]=$median_peak
-  printf '%-12s %9s %9.4fs %9.4fs %7s %6s KiB %9s\n' "$name" "$count" "$ours" "$theirs" \
-    "${ratio[$name]}" "$peak" "$report"
+  printf '%-12s %8s %8.2fms %8.2fms %6s %7.2fms %7.2fms %6s %5s KiB %9s\n' "$name" "$count" \
+    "$(awk -v s="$ours" 'BEGIN { print s * 1000 }')" "$(awk -v s="$theirs" 'BEGIN { print s * 1000 }')" \
+    "${ratio[$name]}" "$(awk -v s="$ours_cpu" 'BEGIN { print s * 1000 }')" \
+    "$(awk -v s="$theirs_cpu" 'BEGIN { print s * 1000 }')" "${cpu_ratio[$name]}" "$peak" "$report"
 done
 
 echo
 missed=0
 check() {  # description, value, limit
   if awk -v v="$2" -v l="$3" 'BEGIN { exit !(v <= l) }'; then
-    printf 'met     %-44s %8s <= %s\n' "$1" "$2" "$3"
+    printf 'met     %-52s %8s <= %s\n' "$1" "$2" "$3"
   else
-    printf 'MISSED  %-44s %8s >  %s\n' "$1" "$2" "$3"
+    printf 'MISSED  %-52s %8s >  %s\n' "$1" "$2" "$3"
     missed=1
   fi
 }
-check "10000 typical users: twinsift / floor" "${ratio[typical-10k]}" 1.5
-check "10000 identical users: twinsift / floor" "${ratio[same-10k]}" 1.5
-check "1 000 000 records: twinsift / floor" "${ratio[typical-1M]}" 1.10
-for name in typical-10k same-10k typical-1M; do
-  check "peak resident memory, $name (KiB)" "${memory[$name]}" 3072
+check "10000 typical users: twinsift / floor" "${ratio[typical-10k]}" 2.0
+check "10000 users sharing every key, texts differ: / floor" "${ratio[alike-10k]}" 2.0
+check "10000 identical users: twinsift / floor" "${ratio[same-10k]}" 1.3
+check "1000 typical users: twinsift / floor" "${ratio[typical-1k]}" 1.5
+check "100 typical users: twinsift / floor" "${ratio[typical-100]}" 1.3
+check "1 000 000 records: twinsift / floor" "${ratio[typical-1M]}" 0.35
+for name in typical-100 typical-1k typical-10k same-10k alike-10k typical-1M; do
+  check "peak resident memory, $name (KiB)" "${memory[$name]}" 2048
 done
-# A run's peak varies by a few 64 KiB windows with its threads' timing (the
-# code and first touches that a wait or a stop takes): the growth is judged
-# by the median peaks, within one step of two windows.
+# The median peaks, within one step of two 64 KiB fault-around windows.
 growth=$((median_memory[typical-1M] - median_memory[typical-10k]))
 check "memory growth from 10k to 1M records, median peaks (KiB)" "$growth" 128
 if [ "$missed" = 1 ] && [ "${BENCH_STRICT:-0}" = 1 ]; then exit 1; fi

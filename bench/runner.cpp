@@ -7,9 +7,9 @@
 //   twinsift_s floor_s twinsift_cpu_s floor_cpu_s twinsift_peak_kib report_bytes
 //   twinsift_median_peak_kib
 // the times being medians of wall-clock and of CPU (user + system) time,
-// the first peak the highest of all runs, the second their median. A
-// run's peak varies by a few 64 KiB fault-around windows of program code
-// with its threads' timing; the median shows what the file's size does.
+// the first peak the highest of all runs, the second their median: a
+// run's peak can vary by a 64 KiB fault-around window of program code, and
+// the median shows what the file's size does.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>

@@ -156,7 +156,7 @@ TEST(Faults, CtrlCStopsAtTheNextScreenWriteWithWholeBuffersOnDisk) {
   ASSERT_EQ(RunOn(dir, file).exit_code, 0);
   const std::string complete = dir.Read("TWINSIFT.DUP");
   RunOptions interrupt;
-  interrupt.interrupt_after_banner = true;
+  interrupt.interrupt_in_first_check = true;
   const RunResult result = RunOn(dir, file, interrupt);
   EXPECT_EQ(result.exit_code, 255);
   EXPECT_EQ(result.screen.rfind(kBanner, 0), 0u) << result.screen;

@@ -110,12 +110,12 @@ int OpenTerminal(int* master) {
 using Deadline = std::chrono::steady_clock::time_point;
 
 // Reads everything the child writes until it closes its end or the
-// deadline passes. Once the banner has arrived, `on_banner` runs once.
-template <typename OnBanner>
-std::string ReadUntilClosed(int fd, Deadline deadline, OnBanner on_banner) {
-  static const std::string kBanner = "Twinsift, version 1.1";
+// deadline passes. Once a whole line holding `cue` has arrived, `on_cue`
+// runs once.
+template <typename OnCue>
+std::string ReadUntilClosed(int fd, Deadline deadline, const std::string& cue, OnCue on_cue) {
   std::string bytes;
-  bool banner_seen = false;
+  bool cue_seen = false;
   char chunk[4096];
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -126,10 +126,10 @@ std::string ReadUntilClosed(int fd, Deadline deadline, OnBanner on_banner) {
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;  // EIO once the last slave end is closed
     bytes.append(chunk, static_cast<std::size_t>(got));
-    if (!banner_seen && bytes.find(kBanner) != std::string::npos &&
-        bytes.find('\n', bytes.find(kBanner)) != std::string::npos) {
-      banner_seen = true;
-      on_banner();
+    if (!cue_seen && bytes.find(cue) != std::string::npos &&
+        bytes.find('\n', bytes.find(cue)) != std::string::npos) {
+      cue_seen = true;
+      on_cue();
     }
   }
   return bytes;
@@ -170,7 +170,7 @@ RunResult RunTwinsift(const std::string& dir, const RunOptions& options) {
     stdout_fd = pipe_fds[1];
   } else if (options.stdout_terminal || options.ctrl_c_typed_on_terminal) {
     stdout_fd = OpenTerminal(&master);
-  } else if (options.interrupt_after_banner) {
+  } else if (options.interrupt_in_first_check) {
     int pipe_fds[2];
     if (::pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
     master = pipe_fds[0];
@@ -183,8 +183,11 @@ RunResult RunTwinsift(const std::string& dir, const RunOptions& options) {
   const Deadline deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
   if (master >= 0) {
-    result.screen = ReadUntilClosed(master, deadline, [&] {
-      if (options.interrupt_after_banner) ::kill(child, SIGINT);
+    // The break comes while the first check runs, long before the next
+    // screen write: one that comes as a line goes out is rightly taken at
+    // the write after it, and a key typed then is echoed before that line.
+    result.screen = ReadUntilClosed(master, deadline, "Checking for duplicate phone numbers.", [&] {
+      if (options.interrupt_in_first_check) ::kill(child, SIGINT);
       if (options.ctrl_c_typed_on_terminal && ::write(master, "\x03", 1) != 1) {
         ADD_FAILURE() << "cannot type on the terminal";
       }

@@ -23,10 +23,11 @@ struct RunOptions {
   bool close_stderr = false;            // start with standard error closed
   bool stdout_broken_pipe = false;      // standard output a pipe whose reader is gone
   bool stdout_terminal = false;         // standard output a pseudo-terminal
-  bool interrupt_after_banner = false;  // Ctrl-C once the banner is on the screen
+  // Ctrl-C sent once the first check's progress line is on the screen.
+  bool interrupt_in_first_check = false;
   // Standard input and output a pseudo-terminal that is the program's
   // controlling terminal, echoing control characters, and Ctrl-C typed on
-  // it once the banner is on the screen.
+  // it once the first check's progress line is on the screen.
   bool ctrl_c_typed_on_terminal = false;
   std::vector<std::string> arguments;  // after the program's name
   long file_size_limit = 0;            // RLIMIT_FSIZE in bytes, 0 for none

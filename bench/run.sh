@@ -46,7 +46,7 @@ for spec in "typical-100 typical 100" "typical-1k typical 1000" "typical-10k typ
   read -r ours theirs ours_cpu theirs_cpu peak report median_peak \
     <<<"$("${pin[@]}" "$runner" "$runs" "$dir" "$twinsift" "$floor")"
   ratio[$name]=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.2f", a / b }')
-  cpu_ratio[$name]=$(awk -v a="$ours_cpu" -v b="$theirs_cpu" 'BEGIN { printf "%.2f", b > 0 ? a / b : 0 }')
+  cpu_ratio[$name]=$(awk -v a="$ours_cpu" -v b="$theirs_cpu" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
   memory[$name]=$peak
   median_memory[$name]=$median_peak
   printf '%-12s %8s %8.2fms %8.2fms %6s %7.2fms %7.2fms %6s %5s KiB %9s\n' "$name" "$count" \

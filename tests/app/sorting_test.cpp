@@ -90,6 +90,19 @@ TEST(SortKeyIndex, TenThousandKeysComeOutAscendingAndComplete) {
   }
 }
 
+// A small deterministic generator: each call gives the next number.
+class Random {
+ public:
+  explicit Random(std::uint32_t seed) : state_(seed) {}
+  std::uint32_t operator()() {
+    state_ = state_ * 1664525u + 1013904223u;
+    return state_ >> 8;
+  }
+
+ private:
+  std::uint32_t state_;
+};
+
 // The diminishing-increment sort exactly as defined, one entry at a time.
 void ReferenceShellSort(std::vector<KeyEntry>& entries) {
   const auto count = static_cast<std::int32_t>(entries.size());
@@ -109,11 +122,7 @@ void ReferenceShellSort(std::vector<KeyEntry>& entries) {
 }
 
 TEST(SortKeyIndex, LeavesEqualKeysWhereTheDefinitionDoes) {
-  std::uint32_t state = 2024;
-  const auto next = [&state] {
-    state = state * 1664525u + 1013904223u;
-    return state >> 8;
-  };
+  Random next(2024);
   for (int round = 0; round < 300; ++round) {
     const std::uint32_t count = round < 40 ? static_cast<std::uint32_t>(round) : next() % 10001;
     // Few distinct keys make long runs of ties; many make nearly none.
@@ -253,11 +262,7 @@ TEST(SortGroupBySurname, LongSurnamesMatchTheDefinition) {
 // for each: passwords of three letters in either case, so that equal keys
 // are often different texts.
 TEST(SortGroupByPassword, RandomGroupsOfAnyNumberOfKeysMatchTheDefinition) {
-  std::uint32_t state = 7;
-  const auto next = [&state] {
-    state = state * 1664525u + 1013904223u;
-    return state >> 8;
-  };
+  Random next(7);
   for (int round = 0; round < 400; ++round) {
     const std::uint32_t size = round < 60 ? 3 + round % 20 : 3 + next() % 748;
     const std::uint32_t keys = round % 4 == 0 ? size : 1 + next() % size;

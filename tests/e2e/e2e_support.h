@@ -103,4 +103,10 @@ inline std::string SameUserGroups(std::uint16_t first, std::uint16_t last) {
   return lines + "\r\n";
 }
 
+// The report whose every section lists the same groups.
+inline std::string ReportOfTheSameGroups(const std::string& groups) {
+  return kTitle + kPhoneHead + groups + kBirthdateHead + groups + kPasswordHead + groups +
+         kNameHead + groups + kSurnameHead + groups;
+}
+
 }  // namespace twinsift::e2e

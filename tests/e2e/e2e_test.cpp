@@ -100,9 +100,7 @@ TEST(Limits, ARunLongerThan750IsListedAsGroupsOfAtMost750) {
     const RunResult result = RunOn(dir, UserFile(std::vector<UserFields>(count, sam)));
     EXPECT_EQ(result.exit_code, 0);
     const std::string groups = SameUserGroups(1, 750) + SameUserGroups(751, count);
-    EXPECT_TRUE(SameBytes(dir.Read("TWINSIFT.DUP"),
-                          kTitle + kPhoneHead + groups + kBirthdateHead + groups + kPasswordHead +
-                              groups + kNameHead + groups + kSurnameHead + groups));
+    EXPECT_TRUE(SameBytes(dir.Read("TWINSIFT.DUP"), ReportOfTheSameGroups(groups)));
   }
 }
 
@@ -117,9 +115,7 @@ TEST(Limits, TheWholeReportPastTheTenThousandthUser) {
   std::string groups;
   for (std::uint16_t first = 1; first <= 10000; first += 750)
     groups += SameUserGroups(first, static_cast<std::uint16_t>(std::min(first + 749, 10000)));
-  EXPECT_TRUE(SameBytes(dir.Read("TWINSIFT.DUP"),
-                        kTitle + kPhoneHead + groups + kBirthdateHead + groups + kPasswordHead +
-                            groups + kNameHead + groups + kSurnameHead + groups));
+  EXPECT_TRUE(SameBytes(dir.Read("TWINSIFT.DUP"), ReportOfTheSameGroups(groups)));
 }
 
 // The users after the 10000th are read to the end of the file, so a record

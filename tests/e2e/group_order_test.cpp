@@ -76,10 +76,10 @@ TEST(GroupOrder, SevenHundredFiftyAlikeUsersInTheExchangeSortsOrder) {
   const RunResult result = RunOn(dir, UserFile(users));
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.screen, kBanner + kProgress + kFoundSummary);
-  EXPECT_TRUE(SameBytes(dir.Read("TWINSIFT.DUP"),
-                        kTitle + kPhoneHead + by_surname + kBirthdateHead + by_surname +
-                            kPasswordHead + by_password + kNameHead + by_surname + kSurnameHead +
-                            by_surname));
+  EXPECT_TRUE(SameBytes(dir.Read("TWINSIFT.DUP"), kTitle + kPhoneHead + by_surname +
+                                                      kBirthdateHead + by_surname + kPasswordHead +
+                                                      by_password + kNameHead + by_surname +
+                                                      kSurnameHead + by_surname));
 }
 
 }  // namespace

@@ -18,11 +18,11 @@ struct RunResult {
 };
 
 struct RunOptions {
-  std::string stdout_path;              // standard output to this file instead of a capture
-  bool close_stdout = false;            // start with standard output closed
-  bool close_stderr = false;            // start with standard error closed
-  bool stdout_broken_pipe = false;      // standard output a pipe whose reader is gone
-  bool stdout_terminal = false;         // standard output a pseudo-terminal
+  std::string stdout_path;          // standard output to this file instead of a capture
+  bool close_stdout = false;        // start with standard output closed
+  bool close_stderr = false;        // start with standard error closed
+  bool stdout_broken_pipe = false;  // standard output a pipe whose reader is gone
+  bool stdout_terminal = false;     // standard output a pseudo-terminal
   // Ctrl-C sent once the first check's progress line is on the screen.
   bool interrupt_in_first_check = false;
   // Standard input and output a pseudo-terminal that is the program's

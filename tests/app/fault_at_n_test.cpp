@@ -1,5 +1,5 @@
 // Every call the checks make through the operating-system seam is made to
-// fail in turn, in each way it can fail, and the run is checked against the
+// fail, one after another, in each way it can fail, and the run is checked against the
 // error tables: the error number and its place, the report holding only
 // what was written before the stop, the user file unchanged, no crash.
 #include <gtest/gtest.h>

@@ -24,16 +24,21 @@ void ShowProgress(const Check& check) {
 }
 
 // Record 0 is skipped; users after the 10000th are read to the end of the
-// file but not entered. A user's number is its record's position, so that
-// record 0 is never taken for a user, even when the file was still empty
-// at the first end test and had records at the next.
+// file but not entered. A user's number is its record's position, counted
+// over every record read, so that record 0 is never taken for a user, even
+// when the file was still empty at the first end test and had records at
+// the next.
 void CollectKeys(const Check& check, const ScanFiles& files, KeyIndex& index) {
   UserFile& file = files.user_file;
   index.count = 0;
   file.Open(files.user_file_name);
-  if (!file.AtEnd()) file.SkipNext();
+  std::uint32_t next_record_number = 0;
+  if (!file.AtEnd()) {
+    file.SkipNext();
+    next_record_number = 1;
+  }
   while (index.count < kKeyIndexCapacity && !file.AtEnd()) {
-    const std::uint64_t record_number = file.NextRecordNumber();
+    const std::uint32_t record_number = next_record_number++;
     const RecordView record = file.ReadNext();
     if (record_number == 0) continue;
     index.entries[index.count] =

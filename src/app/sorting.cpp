@@ -182,8 +182,9 @@ void ExchangeOrder(std::span<const std::uint32_t> ranks, std::uint32_t distinct,
   PositionsByRank by_rank;
   GroupByRank(ranks, distinct, by_rank);
   PlacedCounts placed(ranks.size());
-  std::uint32_t smaller = 0;  // members of the ranks before
   for (std::uint32_t r = 0; r < distinct; ++r) {
+    // The members of the ranks before: those placed so far.
+    const std::uint32_t smaller = by_rank.starts[r];
     const std::span<const std::uint16_t> members{by_rank.positions.data() + by_rank.starts[r],
                                                  by_rank.positions.data() + by_rank.starts[r + 1]};
     RankQueue queue;
@@ -198,7 +199,6 @@ void ExchangeOrder(std::span<const std::uint32_t> ranks, std::uint32_t distinct,
     queue.CopyInto(order.data() + by_rank.starts[r]);
     for (const std::uint16_t position : members)
       placed.Place(position);
-    smaller += static_cast<std::uint32_t>(members.size());
   }
 }
 

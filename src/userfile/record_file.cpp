@@ -58,10 +58,6 @@ void RecordFile::Seek(std::uint32_t record_number) {
   pending_error_ = 0;
 }
 
-std::uint64_t RecordFile::NextRecordNumber() const {
-  return position_ / record_size_;
-}
-
 std::span<const unsigned char> RecordFile::ReadAfterSeek() {
   return Read(record_size_, IoSite::kUserFileReadMember);
 }

@@ -49,8 +49,6 @@ class RecordFile {
   std::span<const unsigned char> ReadAheadFrom(std::uint32_t record_number);
   // Seek(k) positions at byte k * record size, computed in 32 bits.
   void Seek(std::uint32_t record_number);
-  // The position of the next read, in records.
-  std::uint64_t NextRecordNumber() const;
   std::span<const unsigned char> ReadAfterSeek();
   void Close();
 

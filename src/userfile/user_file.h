@@ -20,7 +20,6 @@ class UserFile {
   void Open(const char* name);
   bool AtEnd() { return file_.AtEnd(); }
   // The record number of the next record read in order: its position.
-  std::uint64_t NextRecordNumber() const { return file_.NextRecordNumber(); }
   // The record's bytes stay valid until the next read.
   RecordView ReadNext() { return RecordView{file_.ReadNext().data(), kUserRecordSize}; }
   // Reads past the next record, or all that are left, without decoding.

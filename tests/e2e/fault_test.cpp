@@ -60,9 +60,7 @@ TEST(Faults, LengthBytesBeyondTheirFieldsStopAtTheRecordEnd) {
             "    -  -    " + std::string(14, '*') + "\r\n";
   }
   pair += "\r\n";
-  EXPECT_EQ(dir.Read("TWINSIFT.DUP"), kTitle + kPhoneHead + pair + kBirthdateHead + pair +
-                                          kPasswordHead + pair + kNameHead + pair + kSurnameHead +
-                                          pair);
+  EXPECT_EQ(dir.Read("TWINSIFT.DUP"), ReportOfTheSameGroups(pair));
 }
 
 TEST(Faults, SeventyThousandRecordsRunNormally) {

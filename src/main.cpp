@@ -4,10 +4,15 @@
 // each append a section to TWINSIFT.DUP; the screen shows a banner, one line
 // per check and a summary. Every I/O failure ends the program on the spot
 // with its error number as the exit code. The only arguments are the
-// requests for the usage and the version, which touch no file.
+// requests for the usage and the version, which touch no file, and
+// --pairs, which lists the likeliest twins on the screen instead of writing
+// the report.
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "app/pair_run.h"
 #include "app/scan.h"
 #include "runtime/console.h"
 #include "runtime/dos_queries.h"
@@ -26,10 +31,22 @@ constexpr char kReportFileName[] = "TWINSIFT.DUP";
 constexpr int kUsageExitCode = 1;
 
 constexpr std::string_view kUsage =
-    "usage: twinsift [--help | --version]\n"
+    "usage: twinsift [--pairs | --pairs=tsv | --help | -h | --version]\n"
     "Lists the users of USERFILE.DAT, in the current directory, who may have\n"
     "registered twice, in the report TWINSIFT.DUP beside it. Run it with no\n"
-    "argument in the host's data directory; see twinsift(1).\n";
+    "argument in the host's data directory. Only the first 10000 users are\n"
+    "checked.\n"
+    "\n"
+    "  --pairs      list on the screen the pairs of users who share the keys of\n"
+    "               two or more checks, likeliest twins first; writes no file\n"
+    "  --pairs=tsv  the same pairs as tab-separated values, for scripts\n"
+    "  -h, --help   show this help and exit\n"
+    "  --version    show the version and exit\n"
+    "\n"
+    "See twinsift(1).\n";
+
+// The run that an argument asks for.
+enum class Mode { kReport, kPairs, kPairsTsv };
 
 bool AsksForHelp(std::string_view argument) {
 #ifdef _WIN32
@@ -46,20 +63,20 @@ void WriteUsage(os::Handle channel) {
     rest.remove_prefix(line.size() + 1);
     if (channel == os::kStdOut) {
       ScreenWriteLine(line);
-      continue;
-    }
-    // Nothing is left to report a failure of the last words to.
-    for (const std::string_view piece : {line, os::kScreenLineEnd}) {
-      static_cast<void>(os::Os().write(
-          channel, reinterpret_cast<const unsigned char*>(piece.data()), piece.size()));
+    } else {
+      ErrorLine(line);
     }
   }
 }
 
 // Answers the arguments; the exit code when they end the program.
-std::optional<int> AnswerArguments(int argc, char** argv) {
+std::optional<int> AnswerArguments(int argc, char** argv, Mode& mode) {
   if (argc < 2) return std::nullopt;
   const std::string_view argument = argv[1];
+  if (argc == 2 && (argument == "--pairs" || argument == "--pairs=tsv")) {
+    mode = argument == "--pairs" ? Mode::kPairs : Mode::kPairsTsv;
+    return std::nullopt;
+  }
   if (argc == 2 && AsksForHelp(argument)) {
     WriteUsage(os::kStdOut);
     return 0;
@@ -88,6 +105,29 @@ void ReportMissingUserFile() {
   ScreenWriteLine();
 }
 
+// Said on standard error after the summary, so that the screen and the
+// report stay as they always were.
+void NoteUsersLeftOut(std::uint64_t users_in_file) {
+  if (users_in_file <= kKeyIndexCapacity) return;
+  const std::string notice = std::string("twinsift: ") + kUserFileName + " holds " +
+                             std::to_string(users_in_file) + " users; only the first " +
+                             std::to_string(kKeyIndexCapacity) + " were checked.";
+  ErrorLine(notice);
+}
+
+// The pairs, and no banner: the screen shows only the list.
+int ListPairsOnly(Mode mode) {
+  static constinit UserFile user_file;
+  static constinit PairRunStorage storage;
+  if (!FileExists(kUserFileName)) {
+    ErrorLine(std::string("User data file missing! ") + kUserFileName);
+    return 0;
+  }
+  const PairForm form = mode == Mode::kPairs ? PairForm::kText : PairForm::kTabSeparated;
+  NoteUsersLeftOut(ListPairs(kUserFileName, user_file, form, storage));
+  return 0;
+}
+
 void ShowSummary(bool dups_found) {
   ScreenWriteLine();
   ScreenWrite("Twinsift finished - ");
@@ -109,7 +149,9 @@ int main(int argc, char** argv) {
   static constinit ScanStorage storage;
 
   ConsoleStartUp();
-  if (const std::optional<int> answered = AnswerArguments(argc, argv)) return *answered;
+  Mode mode = Mode::kReport;
+  if (const std::optional<int> answered = AnswerArguments(argc, argv, mode)) return *answered;
+  if (mode != Mode::kReport) return ListPairsOnly(mode);
   ShowBanner();
   if (!FileExists(kUserFileName)) {
     ReportMissingUserFile();
@@ -117,5 +159,6 @@ int main(int argc, char** argv) {
   }
   const bool dups_found = RunChecks(kReportFileName, {kUserFileName, user_file, report}, storage);
   ShowSummary(dups_found);
+  NoteUsersLeftOut(storage.users_in_file);
   return 0;
 }

@@ -62,4 +62,8 @@ std::int32_t MatchKey(const UserRec& record, CheckKind kind) {
   return kChecks[kind].key(record);
 }
 
+std::int32_t EmptyFieldKey(CheckKind kind) {
+  return MatchKey(UserRec{}, kind);
+}
+
 }  // namespace twinsift

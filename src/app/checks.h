@@ -52,4 +52,9 @@ extern const std::array<Check, kCheckCount> kChecks;
 
 std::int32_t MatchKey(const UserRec& record, CheckKind kind);
 
+// The key of a user with nothing stored in the check's field: no phone, no
+// birthdate, no password or no name. Every such user shares it, so sharing
+// it says nothing.
+std::int32_t EmptyFieldKey(CheckKind kind);
+
 }  // namespace twinsift

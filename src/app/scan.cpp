@@ -4,6 +4,7 @@
 #include <span>
 
 #include "app/sorting.h"
+#include "app/user_pass.h"
 #include "runtime/console.h"
 
 namespace twinsift {
@@ -23,30 +24,13 @@ void ShowProgress(const Check& check) {
   if (!check.progress.empty()) ScreenWriteLine(check.progress);
 }
 
-// Record 0 is skipped; users after the 10000th are read to the end of the
-// file but not entered. A user's number is its record's position, counted
-// over every record read, so that record 0 is never taken for a user, even
-// when the file was still empty at the first end test and had records at
-// the next.
-void CollectKeys(const Check& check, const ScanFiles& files, KeyIndex& index) {
-  UserFile& file = files.user_file;
+void CollectKeys(const Check& check, const ScanFiles& files, ScanStorage& storage) {
+  KeyIndex& index = storage.index;
   index.count = 0;
-  file.Open(files.user_file_name);
-  std::uint32_t next_record_number = 0;
-  if (!file.AtEnd()) {
-    file.SkipNext();
-    next_record_number = 1;
-  }
-  while (index.count < kKeyIndexCapacity && !file.AtEnd()) {
-    const std::uint32_t record_number = next_record_number++;
-    const RecordView record = file.ReadNext();
-    if (record_number == 0) continue;
-    index.entries[index.count] =
-        KeyEntry{check.key(DecodeUserRec(record)), static_cast<std::uint16_t>(record_number)};
-    ++index.count;
-  }
-  file.SkipToEnd();
-  file.Close();
+  storage.users_in_file = PassOverUsers(
+      files.user_file, files.user_file_name, [&](RecordView record, std::uint16_t record_number) {
+        index.entries[index.count++] = KeyEntry{check.key(DecodeUserRec(record)), record_number};
+      });
 }
 
 // Only the listed lengths of the texts are kept.
@@ -157,7 +141,7 @@ bool ListGroups(const Check& check, const ScanFiles& files, ScanStorage& storage
 bool FindDuplicates(const Check& check, const ScanFiles& files, ScanStorage& storage) {
   ShowProgress(check);
   WriteSectionHead(check.heading, files.report);
-  CollectKeys(check, files, storage.index);
+  CollectKeys(check, files, storage);
   SortKeyIndex({storage.index.entries.data(), storage.index.count});
   return ListGroups(check, files, storage);
 }

@@ -29,6 +29,8 @@ struct ScanStorage {
   std::array<std::uint16_t, kKeyIndexCapacity + 1> member_position{};
   // The lines of the group being listed.
   std::array<char, GroupLinesRoom(kDupGroupCapacity)> group_lines{};
+  // The whole user records after record 0 at the last key pass's end.
+  std::uint64_t users_in_file = 0;
 };
 
 struct ScanFiles {

@@ -54,11 +54,15 @@ char* PutShortName(char* out, std::string_view name, std::int16_t width, std::si
   return out + shown;
 }
 
-char* PutDupLine(char* out, const DupEntry& entry, const std::array<char, 8>& date) {
+char* PutUserColumns(char* out, const DupEntry& entry, const std::array<char, 8>& date) {
   out = PutRecordNumber(out, entry.record_number);
   out = PutShortName(out + 1, entry.name.view(), kNameColumnWidth, kNameColumnWidth);
   out = PutText(out + 1, entry.phone.view());
-  out = PutText(out + 2, {date.data(), date.size()}) + 2;
+  return PutText(out + 2, {date.data(), date.size()});
+}
+
+char* PutDupLine(char* out, const DupEntry& entry, const std::array<char, 8>& date) {
+  out = PutUserColumns(out, entry, date) + 2;
   const std::size_t stars = entry.password.size();
   std::memset(out, '*', stars);
   return out + std::max<std::size_t>(stars, kPasswordColumnWidth);
@@ -111,6 +115,13 @@ PString<24> ShortName(std::string_view name, std::int16_t width) {
 ReportLine FormatDupLine(const DupEntry& entry) {
   LineBuffer line;
   const char* end = PutDupLine(line.chars.data(), entry, ShortDate(entry.birthdate));
+  return ReportLine{
+      std::string_view(line.chars.data(), static_cast<std::size_t>(end - line.chars.data()))};
+}
+
+ReportLine FormatUserColumns(const DupEntry& entry) {
+  LineBuffer line;
+  const char* end = PutUserColumns(line.chars.data(), entry, ShortDate(entry.birthdate));
   return ReportLine{
       std::string_view(line.chars.data(), static_cast<std::size_t>(end - line.chars.data()))};
 }

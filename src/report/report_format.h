@@ -77,4 +77,8 @@ PString<24> ShortName(std::string_view name, std::int16_t width);
 // The member's line without its line end.
 ReportLine FormatDupLine(const DupEntry& entry);
 
+// The member's line up to the birthdate: no password column, no trailing
+// blanks.
+ReportLine FormatUserColumns(const DupEntry& entry);
+
 }  // namespace twinsift

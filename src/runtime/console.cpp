@@ -1,6 +1,7 @@
 #include "runtime/console.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "runtime/console_platform.h"
 #include "runtime/error_numbers.h"
@@ -44,6 +45,13 @@ void ClearScreen() {
 void ScreenWrite(std::string_view text) {
   CheckBreak();
   WriteRaw(text);
+}
+
+void ErrorLine(std::string_view text) {
+  std::string line{text};
+  line += os::kScreenLineEnd;
+  static_cast<void>(os::Os().write(os::kStdErr, reinterpret_cast<const unsigned char*>(line.data()),
+                                   line.size()));
 }
 
 void ScreenWriteLine(std::string_view text) {

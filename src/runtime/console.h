@@ -21,4 +21,8 @@ void ClearScreen();
 void ScreenWrite(std::string_view text);
 void ScreenWriteLine(std::string_view text = {});
 
+// A line on standard error, in one write, best effort: nothing is left to
+// report its failure to.
+void ErrorLine(std::string_view text);
+
 }  // namespace twinsift

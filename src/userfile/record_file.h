@@ -50,6 +50,9 @@ class RecordFile {
   // Seek(k) positions at byte k * record size, computed in 32 bits.
   void Seek(std::uint32_t record_number);
   std::span<const unsigned char> ReadAfterSeek();
+  // Records read or passed over up to the current position: after
+  // SkipToEnd, all the file holds.
+  std::uint64_t RecordsPassed() const { return position_ / record_size_; }
   void Close();
 
  private:

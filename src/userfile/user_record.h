@@ -30,6 +30,8 @@ namespace twinsift {
 
 constexpr std::size_t kUserRecordSize = 258;
 constexpr std::size_t kNameOffset = 4;
+// Characters the name field has room for.
+constexpr std::size_t kNameRoom = 68;
 constexpr std::size_t kPasswordOffset = 73;
 constexpr std::size_t kPhoneOffset = 88;
 constexpr std::size_t kBirthdateOffset = 224;

@@ -31,6 +31,12 @@ inline const std::string kFoundSummary =
 inline const std::string kNoneSummary = "\nTwinsift finished - no duplicates found.\n\n";
 inline const std::string kMissing = "\n\aUser data file missing! USERFILE.DAT\n\n";
 
+// Standard error after a finished run of a file with more than 10000 users.
+inline std::string UsersLeftOutNotice(std::uint64_t users) {
+  return "twinsift: USERFILE.DAT holds " + std::to_string(users) +
+         " users; only the first 10000 were checked.\n";
+}
+
 inline const std::string kTitle = "Possible duplicate users found by Twinsift.\r\n";
 inline const std::string kPhoneHead = "\r\n\r\n\r\nDuplicate phone numbers:\r\n\r\n";
 inline const std::string kBirthdateHead = "\r\n\r\n\r\nDuplicate birthdates:\r\n\r\n";

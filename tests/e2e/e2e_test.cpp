@@ -112,6 +112,7 @@ TEST(Limits, TheWholeReportPastTheTenThousandthUser) {
   const RunResult result = RunOn(dir, UserFile(std::vector<UserFields>(10005, sam)));
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.screen, kBanner + kProgress + kFoundSummary);
+  EXPECT_EQ(result.errors, UsersLeftOutNotice(10005));
   std::string groups;
   for (std::uint16_t first = 1; first <= 10000; first += 750)
     groups += SameUserGroups(first, static_cast<std::uint16_t>(std::min(first + 749, 10000)));
@@ -130,6 +131,15 @@ TEST(Limits, APartialRecordPastTheTenThousandthUserIsAShortRead) {
   EXPECT_EQ(result.screen, kBanner + "\nChecking for duplicate phone numbers.\n");
   EXPECT_EQ(result.errors, "Runtime error 100 at 0003:0003.\n");
   EXPECT_EQ(dir.Read("TWINSIFT.DUP"), "");
+}
+
+// Exactly 10000 users are all checked: nothing is said of users left out.
+TEST(Limits, TenThousandUsersAreCheckedWithoutANotice) {
+  TempDir dir;
+  const RunResult result = RunOn(dir, UserFile(std::vector<UserFields>(10000, UserFields{})));
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.screen, kBanner + kProgress + kFoundSummary);
+  EXPECT_EQ(result.errors, "");
 }
 
 TEST(Limits, UsersAfterThe10000thTakeNoPart) {

@@ -19,10 +19,19 @@ const std::vector<UserFields> kTwins = {
     {"Anna Berg", "alpha", "212-555-0147", 142518},
 };
 const std::string kUsage =
-    "usage: twinsift [--help | --version]\n"
+    "usage: twinsift [--pairs | --pairs=tsv | --help | -h | --version]\n"
     "Lists the users of USERFILE.DAT, in the current directory, who may have\n"
     "registered twice, in the report TWINSIFT.DUP beside it. Run it with no\n"
-    "argument in the host's data directory; see twinsift(1).\n";
+    "argument in the host's data directory. Only the first 10000 users are\n"
+    "checked.\n"
+    "\n"
+    "  --pairs      list on the screen the pairs of users who share the keys of\n"
+    "               two or more checks, likeliest twins first; writes no file\n"
+    "  --pairs=tsv  the same pairs as tab-separated values, for scripts\n"
+    "  -h, --help   show this help and exit\n"
+    "  --version    show the version and exit\n"
+    "\n"
+    "See twinsift(1).\n";
 
 mode_t ModeOf(const std::string& path) {
   struct stat info {};
@@ -168,6 +177,8 @@ TEST(Arguments, HelpAndVersionOnStandardOutputAnythingElseIsAMistake) {
       {{"USERFILE.DAT"}, 1, "", kUsage},
       {{"--help", "extra"}, 1, "", kUsage},
       {{"-"}, 1, "", kUsage},
+      {{"--pairs=csv"}, 1, "", kUsage},
+      {{"--pairs", "--pairs=tsv"}, 1, "", kUsage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.front());

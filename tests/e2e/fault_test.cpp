@@ -70,7 +70,7 @@ TEST(Faults, SeventyThousandRecordsRunNormally) {
     users[n].name = std::string("U").append(std::to_string(n + 1));
   const RunResult result = RunOn(dir, UserFile(users));
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.errors, "");
+  EXPECT_EQ(result.errors, UsersLeftOutNotice(70000));
   const std::string report = dir.Read("TWINSIFT.DUP");
   // Every user has no phone and no date: users 1..10000 in groups of 750.
   const std::string phone = report.substr(0, report.find("Duplicate birthdates:"));

@@ -1,0 +1,82 @@
+#include "app/pair_run.h"
+
+#include <string>
+
+#include "app/user_pass.h"
+#include "runtime/console.h"
+#include "runtime/os.h"
+
+namespace twinsift {
+namespace {
+
+// Screen text goes out in pieces of about this size, not a write per line.
+constexpr std::size_t kScreenPiece = 32 * 1024;
+
+// Names and phones are code page 437; a Windows console shows those bytes
+// as they are, a POSIX terminal expects UTF-8.
+#ifdef _WIN32
+constexpr bool kScreenIsUtf8 = false;
+#else
+constexpr bool kScreenIsUtf8 = true;
+#endif
+
+// Returns the whole records after record 0.
+std::uint64_t ReadUsers(const char* user_file_name, UserFile& file, PairRunStorage& storage) {
+  PairStorage& pairs = storage.pairs;
+  pairs.user_count = 0;
+  return PassOverUsers(file, user_file_name, [&](RecordView record, std::uint16_t) {
+    const UserRec user = DecodeUserRec(record);
+    for (std::size_t check = 0; check < kCheckCount; ++check)
+      pairs.keys[pairs.user_count][check] = MatchKey(user, static_cast<CheckKind>(check));
+    storage.users[pairs.user_count] = {PString<kNameRoom>{user.name},
+                                       PString<kListedPhoneLength>{user.phone}, user.birthdate};
+    ++pairs.user_count;
+  });
+}
+
+void FlushWhenFull(std::string& text) {
+  if (text.size() < kScreenPiece) return;
+  ScreenWrite(text);
+  text.clear();
+}
+
+void WritePairs(PairForm form, const PairRunStorage& storage) {
+  const PairStorage& pairs = storage.pairs;
+  const PairListInput input{{storage.users.data(), pairs.user_count},
+                            {kScreenIsUtf8, os::kScreenLineEnd}};
+  std::string text;
+  text.reserve(2 * kScreenPiece);
+  if (form == PairForm::kText) {
+    AppendListHead(text, input.style);
+  } else {
+    AppendTsvHeader(text, input.style);
+  }
+  for (std::size_t n = 0; n < pairs.pair_count; ++n) {
+    const PairRank& pair = pairs.pairs[n];
+    const SharedKeys shared = Compare(pairs, pair.first(), pair.second());
+    if (form == PairForm::kText) {
+      AppendPair(text, n + 1, pair, shared, input);
+    } else {
+      AppendTsvPair(text, n + 1, pair, shared, input);
+    }
+    FlushWhenFull(text);
+  }
+  if (form == PairForm::kText) {
+    AppendCommonKeys(text, {pairs.common.data(), pairs.common_count}, input);
+    AppendLastLine(text, pairs.pair_count, pairs.common_count, pairs.empty_fields_shared,
+                   input.style);
+  }
+  if (!text.empty()) ScreenWrite(text);
+}
+
+}  // namespace
+
+std::uint64_t ListPairs(const char* user_file_name, UserFile& file, PairForm form,
+                        PairRunStorage& storage) {
+  const std::uint64_t users_in_file = ReadUsers(user_file_name, file, storage);
+  FindPairs(storage.pairs);
+  WritePairs(form, storage);
+  return users_in_file;
+}
+
+}  // namespace twinsift

@@ -9,7 +9,8 @@
 # that they see the same machine. For each generated user file it prints
 # the medians of wall-clock and of processor time (user + system), their
 # ratios to the floor and twinsift's peak resident memory, then says
-# whether each target was met. It exits 0 unless BENCH_STRICT=1 is set and
+# whether each target was met. Then it times `twinsift --pairs` on the
+# 10000-user files, with its peak memory. It exits 0 unless BENCH_STRICT=1 is set and
 # a target was missed: a benchmark reports, it does not gate.
 set -euo pipefail
 
@@ -56,6 +57,17 @@ for spec in "typical-100 typical 100" "typical-1k typical 1000" "typical-10k typ
 done
 
 echo
+declare -A pairs_wall pairs_memory
+printf '%-12s %8s %9s %9s %9s\n' file records "--pairs" "cpu" "peak RSS"
+for name in typical-10k same-10k alike-10k; do
+  read -r wall cpu_time peak <<<"$("${pin[@]}" "$runner" "$runs" "$work/$name" "$twinsift" --pairs)"
+  pairs_wall[$name]=$(awk -v s="$wall" 'BEGIN { printf "%.2f", s * 1000 }')
+  pairs_memory[$name]=$peak
+  printf '%-12s %8s %7.2fms %7.2fms %5s KiB\n' "$name" 10000 "${pairs_wall[$name]}" \
+    "$(awk -v s="$cpu_time" 'BEGIN { print s * 1000 }')" "$peak"
+done
+
+echo
 missed=0
 check() {  # description, value, limit
   if awk -v v="$2" -v l="$3" 'BEGIN { exit !(v <= l) }'; then
@@ -73,6 +85,10 @@ check "100 typical users: twinsift / floor" "${ratio[typical-100]}" 1.3
 check "1 000 000 records: twinsift / floor" "${ratio[typical-1M]}" 0.35
 for name in typical-100 typical-1k typical-10k same-10k alike-10k typical-1M; do
   check "peak resident memory, $name (KiB)" "${memory[$name]}" 2048
+done
+for name in typical-10k same-10k alike-10k; do
+  check "twinsift --pairs, $name (ms)" "${pairs_wall[$name]}" 100
+  check "twinsift --pairs peak resident memory, $name (KiB)" "${pairs_memory[$name]}" 8192
 done
 # The median peaks, within one step of two 64 KiB fault-around windows.
 growth=$((median_memory[typical-1M] - median_memory[typical-10k]))

@@ -1,6 +1,7 @@
 // Times twinsift and the floor program side by side in one directory.
 //
 //   runner RUNS DIR TWINSIFT FLOOR
+//   runner RUNS DIR TWINSIFT --pairs
 //
 // Runs twinsift once to learn the report's size, then each program RUNS
 // times, alternately, so that both see the same machine. Prints one line:
@@ -10,6 +11,9 @@
 // the first peak the highest of all runs, the second their median: a
 // run's peak can vary by a 64 KiB fault-around window of program code, and
 // the median shows what the file's size does.
+//
+// With --pairs in place of the floor it times `twinsift --pairs` alone and
+// prints: wall_s cpu_s peak_kib.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -66,15 +70,32 @@ double Median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// The pair list has no floor to compare with: its own times and peak.
+int TimePairs(int runs, const std::string& twinsift) {
+  const std::vector<std::string> command = {twinsift, "--pairs"};
+  long peak = Run(command).peak_kib;
+  std::vector<double> wall, cpu;
+  for (int n = 0; n < runs; ++n) {
+    const Outcome outcome = Run(command);
+    peak = std::max(peak, outcome.peak_kib);
+    wall.push_back(outcome.seconds);
+    cpu.push_back(outcome.cpu_seconds);
+  }
+  std::printf("%.5f %.5f %ld\n", Median(wall), Median(cpu), peak);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 5) {
-    std::fputs("usage: runner RUNS DIR TWINSIFT FLOOR\n", stderr);
+    std::fputs("usage: runner RUNS DIR TWINSIFT FLOOR | runner RUNS DIR TWINSIFT --pairs\n",
+               stderr);
     return 2;
   }
   const int runs = std::atoi(argv[1]);
   if (runs < 1 || ::chdir(argv[2]) != 0) return 2;
+  if (std::string(argv[4]) == "--pairs") return TimePairs(runs, argv[3]);
   const std::vector<std::string> twinsift = {argv[3]};
   long peak = Run(twinsift).peak_kib;
   struct stat report {};

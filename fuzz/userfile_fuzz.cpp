@@ -1,12 +1,15 @@
-// Fuzz target: a whole user data file through the five checks, in memory.
-// Either the report comes out, or the run stops with a stated error: in
-// memory the only possible one is the short read of a partial record.
+// Fuzz target: a whole user data file through the five checks and through
+// the pair list, in memory. Either the report and the list come out, or the
+// run stops with a stated error: in memory the only possible one is the
+// short read of a partial record. No stored byte reaches the screen as a
+// control code.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <span>
 #include <string>
 
+#include "app/pair_run.h"
 #include "app/scan.h"
 #include "runtime/os.h"
 #include "runtime/os_shared.h"
@@ -22,9 +25,11 @@ constexpr std::size_t kReportLimit = 8 << 20;
 
 std::span<const std::uint8_t> user_file;
 std::string report;
+std::string screen;
 UserFile user_file_access;
 ReportFile report_file;
 ScanStorage storage;
+PairRunStorage pair_storage;
 
 struct Stopped {
   int exit_code;
@@ -60,6 +65,9 @@ os::Calls InMemoryCalls() {
     if (handle == kReportHandle && report.size() < kReportLimit) {
       report.append(reinterpret_cast<const char*>(bytes), size);
     }
+    if (handle == os::kStdOut && screen.size() < kReportLimit) {
+      screen.append(reinterpret_cast<const char*>(bytes), size);
+    }
     return os::IoResult{size, 0};
   };
   calls.close = [](os::Handle) { return 0; };
@@ -85,6 +93,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Member lines, and only they, start with a blank or with record 10000.
     Require(dups_found == (report.find("\r\n ") != std::string::npos ||
                            report.find("\r\n10000 ") != std::string::npos));
+  } catch (const Stopped& stop) {
+    Require(stop.exit_code == 100 && !whole_records);
+  }
+  screen.clear();
+  try {
+    ListPairs("USERFILE.DAT", user_file_access, PairForm::kText, pair_storage);
+    Require(whole_records);
+    Require(screen.ends_with(" two or more checks.\n") || screen.ends_with(" to count.\n") ||
+            screen.ends_with(" for nothing.\n"));
+    for (const char c : screen)
+      Require(static_cast<unsigned char>(c) >= 0x20 || c == '\n');
   } catch (const Stopped& stop) {
     Require(stop.exit_code == 100 && !whole_records);
   }

@@ -49,6 +49,8 @@ demo: $(CONFIGURED)
 	@echo "----- $(BUILD)/demo/TWINSIFT.DUP (code page 437 shown as UTF-8) -----"
 	@if command -v iconv >/dev/null; then iconv -f CP437 -t UTF-8 $(BUILD)/demo/TWINSIFT.DUP; \
 	 else cat $(BUILD)/demo/TWINSIFT.DUP; echo "(install iconv, Debian: libc-bin, to see the accents)"; fi
+	@echo "----- twinsift --pairs: the likeliest twins -----"
+	@cd $(BUILD)/demo && ../twinsift --pairs
 
 bench: $(CONFIGURED)
 	@cmake --build $(BUILD) -j $(JOBS) --target twinsift make_userfile bench_floor bench_runner

@@ -116,9 +116,7 @@ void NoteUsersLeftOut(std::uint64_t users_in_file) {
 }
 
 // The pairs, and no banner: the screen shows only the list.
-int ListPairsOnly(Mode mode) {
-  static constinit UserFile user_file;
-  static constinit PairRunStorage storage;
+int ListPairsOnly(Mode mode, UserFile& user_file, PairRunStorage& storage) {
   if (!FileExists(kUserFileName)) {
     ErrorLine(std::string("User data file missing! ") + kUserFileName);
     return 0;
@@ -147,11 +145,12 @@ int main(int argc, char** argv) {
   static constinit UserFile user_file;
   static constinit ReportFile report;
   static constinit ScanStorage storage;
+  static constinit PairRunStorage pair_storage;
 
   ConsoleStartUp();
   Mode mode = Mode::kReport;
   if (const std::optional<int> answered = AnswerArguments(argc, argv, mode)) return *answered;
-  if (mode != Mode::kReport) return ListPairsOnly(mode);
+  if (mode != Mode::kReport) return ListPairsOnly(mode, user_file, pair_storage);
   ShowBanner();
   if (!FileExists(kUserFileName)) {
     ReportMissingUserFile();

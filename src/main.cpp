@@ -30,20 +30,41 @@ constexpr char kReportFileName[] = "TWINSIFT.DUP";
 // Exit code for an argument the program does not take; no error stop uses 1.
 constexpr int kUsageExitCode = 1;
 
-constexpr std::string_view kUsage =
-    "usage: twinsift [--pairs | --pairs=tsv | --help | -h | --version]\n"
-    "Lists the users of USERFILE.DAT, in the current directory, who may have\n"
-    "registered twice, in the report TWINSIFT.DUP beside it. Run it with no\n"
-    "argument in the host's data directory. Only the first 10000 users are\n"
-    "checked.\n"
-    "\n"
-    "  --pairs      list on the screen the pairs of users who share the keys of\n"
-    "               two or more checks, likeliest twins first; writes no file\n"
-    "  --pairs=tsv  the same pairs as tab-separated values, for scripts\n"
-    "  -h, --help   show this help and exit\n"
-    "  --version    show the version and exit\n"
-    "\n"
-    "See twinsift(1).\n";
+constexpr std::string_view kCopyright[] = {
+    "Copyright (c) 2026 the twinsift developers",
+    "License MIT: <https://opensource.org/license/mit>.",
+    "This is free software: you are free to change and redistribute it.",
+    "There is NO WARRANTY, to the extent permitted by law.",
+};
+
+// The usage, a line an entry. A Windows user has the README that came in
+// the zip, no manual page.
+constexpr std::string_view kUsage[] = {
+#ifdef _WIN32
+    "usage: twinsift [--pairs | --pairs=tsv | --help | -h | /? | --version]",
+#else
+    "usage: twinsift [--pairs | --pairs=tsv | --help | -h | --version]",
+#endif
+    "Lists the users of USERFILE.DAT, in the current directory, who may have",
+    "registered twice, in the report TWINSIFT.DUP beside it. Run it with no",
+    "argument in the host's data directory. Only the first 10000 users are",
+    "checked.",
+    "",
+    "  --pairs      list on the screen the pairs of users who share the keys of",
+    "               two or more checks, likeliest twins first; writes no file",
+    "  --pairs=tsv  the same pairs as tab-separated values, for scripts",
+    "  -h, --help   show this help and exit",
+#ifdef _WIN32
+    "  /?           the same as --help",
+#endif
+    "  --version    show the version and exit",
+    "",
+#ifdef _WIN32
+    "See README.txt, beside twinsift.exe, for the report and the exit codes.",
+#else
+    "See twinsift(1) for the report, the pair list and the exit codes.",
+#endif
+};
 
 // The run that an argument asks for.
 enum class Mode { kReport, kPairs, kPairsTsv };
@@ -57,10 +78,7 @@ bool AsksForHelp(std::string_view argument) {
 
 // The usage with this platform's line ends.
 void WriteUsage(os::Handle channel) {
-  std::string_view rest = kUsage;
-  while (!rest.empty()) {
-    const std::string_view line = rest.substr(0, rest.find('\n'));
-    rest.remove_prefix(line.size() + 1);
+  for (const std::string_view line : kUsage) {
     if (channel == os::kStdOut) {
       ScreenWriteLine(line);
     } else {
@@ -84,6 +102,8 @@ std::optional<int> AnswerArguments(int argc, char** argv, Mode& mode) {
   if (argc == 2 && argument == "--version") {
     ScreenWrite("twinsift ");
     ScreenWriteLine(kVersion);
+    for (const std::string_view line : kCopyright)
+      ScreenWriteLine(line);
     return 0;
   }
   WriteUsage(os::kStdErr);

@@ -18,20 +18,35 @@ const std::vector<UserFields> kTwins = {
     {"Anna Berg", "alpha", "212-555-0147", 142518},
     {"Anna Berg", "alpha", "212-555-0147", 142518},
 };
-const std::string kUsage =
-    "usage: twinsift [--pairs | --pairs=tsv | --help | -h | --version]\n"
-    "Lists the users of USERFILE.DAT, in the current directory, who may have\n"
-    "registered twice, in the report TWINSIFT.DUP beside it. Run it with no\n"
-    "argument in the host's data directory. Only the first 10000 users are\n"
-    "checked.\n"
-    "\n"
-    "  --pairs      list on the screen the pairs of users who share the keys of\n"
-    "               two or more checks, likeliest twins first; writes no file\n"
-    "  --pairs=tsv  the same pairs as tab-separated values, for scripts\n"
-    "  -h, --help   show this help and exit\n"
-    "  --version    show the version and exit\n"
-    "\n"
-    "See twinsift(1).\n";
+// The usage names the manual page, or on Windows the README of the zip,
+// which also lists /?.
+std::string Usage() {
+  const bool windows = TargetIsWindows();
+  return std::string("usage: twinsift [--pairs | --pairs=tsv | --help | -h | ") +
+         (windows ? "/? | " : "") +
+         "--version]\n"
+         "Lists the users of USERFILE.DAT, in the current directory, who may have\n"
+         "registered twice, in the report TWINSIFT.DUP beside it. Run it with no\n"
+         "argument in the host's data directory. Only the first 10000 users are\n"
+         "checked.\n"
+         "\n"
+         "  --pairs      list on the screen the pairs of users who share the keys of\n"
+         "               two or more checks, likeliest twins first; writes no file\n"
+         "  --pairs=tsv  the same pairs as tab-separated values, for scripts\n"
+         "  -h, --help   show this help and exit\n" +
+         (windows ? "  /?           the same as --help\n" : "") +
+         "  --version    show the version and exit\n"
+         "\n" +
+         (windows ? "See README.txt, beside twinsift.exe, for the report and the exit codes.\n"
+                  : "See twinsift(1) for the report, the pair list and the exit codes.\n");
+}
+
+const std::string kVersionText =
+    "twinsift 1.1\n"
+    "Copyright (c) 2026 the twinsift developers\n"
+    "License MIT: <https://opensource.org/license/mit>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
 
 mode_t ModeOf(const std::string& path) {
   struct stat info {};
@@ -170,10 +185,11 @@ TEST(Arguments, HelpAndVersionOnStandardOutputAnythingElseIsAMistake) {
     std::string screen;
     std::string errors;
   };
+  const std::string kUsage = Usage();
   const std::vector<Case> cases = {
       {{"--help"}, 0, kUsage, ""},
       {{"-h"}, 0, kUsage, ""},
-      {{"--version"}, 0, "twinsift 1.1\n", ""},
+      {{"--version"}, 0, kVersionText, ""},
       {{"USERFILE.DAT"}, 1, "", kUsage},
       {{"--help", "extra"}, 1, "", kUsage},
       {{"-"}, 1, "", kUsage},

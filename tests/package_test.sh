@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the Debian package from the build tree into a scratch directory and
-# checks its name, version and contents.
+# checks its fields and contents.
 #   package_test.sh BUILD_DIR
 # Exits 77 (skipped) when cpack or dpkg-deb is missing.
 set -eu
@@ -17,9 +17,23 @@ trap 'rm -rf "$out"' EXIT
 deb=$(ls "$out"/twinsift_1.1_*.deb)
 [ "$(dpkg-deb -f "$deb" Package)" = twinsift ] || { echo "wrong package name"; exit 1; }
 [ "$(dpkg-deb -f "$deb" Version)" = 1.1 ] || { echo "wrong version"; exit 1; }
-dpkg-deb -f "$deb" Description | grep -q "registered twice" || { echo "no description"; exit 1; }
+# The synopsis, then one paragraph: every line of it starts with one blank,
+# none with the "; " of a CMake list, and no " ." line splits it.
+description=$(dpkg-deb -f "$deb" Description)
+echo "$description" | head -1 | grep -qx "find users of a host's user file who registered twice" ||
+  { echo "wrong synopsis: $description"; exit 1; }
+echo "$description" | sed -n '2p' | grep -q "^ twinsift reads the fixed-record user data file" ||
+  { echo "the long description does not start as it should: $description"; exit 1; }
+if echo "$description" | sed 1d | grep -qv '^ [^ ;.]'; then
+  echo "the long description is not one plain paragraph:"; echo "$description"; exit 1
+fi
+echo "$description" | grep -q "only ever reads the user file[.]$" || { echo "description cut short"; exit 1; }
+[ "$(dpkg-deb -f "$deb" Maintainer)" = "the twinsift developers <developers@twinsift.org>" ] ||
+  { echo "wrong maintainer"; exit 1; }
 contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
-for path in ./usr/bin/twinsift ./usr/share/man/man1/twinsift.1.gz ./usr/share/doc/twinsift/copyright; do
+for path in ./usr/bin/twinsift ./usr/share/man/man1/twinsift.1.gz ./usr/share/doc/twinsift/copyright \
+  ./usr/share/doc/twinsift/changelog.gz ./usr/share/doc/twinsift/README.md \
+  ./usr/share/lintian/overrides/twinsift; do
   echo "$contents" | grep -qx "$path" || { echo "missing $path in:"; echo "$contents"; exit 1; }
 done
 # The binary in the package is stripped.
@@ -27,4 +41,8 @@ dpkg-deb -x "$deb" "$out/root"
 if command -v file >/dev/null; then
   file "$out/root/usr/bin/twinsift" | grep -q "not stripped" && { echo "binary not stripped"; exit 1; }
 fi
-echo "package $(basename "$deb") holds the program, the manual page and the copyright"
+# The installed README is the operator's: no building, no make.
+readme="$out/root/usr/share/doc/twinsift/README.md"
+grep -q "^## Using it on a host" "$readme" || { echo "README without the operator's sections"; exit 1; }
+if grep -q "make demo\|^## Quick start\|^## Layout" "$readme"; then echo "README with build steps"; exit 1; fi
+echo "package $(basename "$deb") holds the program, its manual page and documentation"

@@ -135,7 +135,8 @@ windows: tools
 	    "compiler $${compiler%%:*} (Debian: g++-mingw-w64-$${compiler##*:}-posix)" >&2; exit 1; }; done
 	@pids=; for target in $(WIN64_BUILD):x86_64 $(WIN32_BUILD):i686; do \
 	  ( dir=$${target%%:*}; \
-	    cmake -S . -B $$dir $(WINDOWS_CMAKE) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-$${target##*:}.cmake \
+	    cmake -S . -B $$dir $(WINDOWS_CMAKE) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	      -DTWINSIFT_WINDOWS_ARCH=$${target##*:} \
 	      >/dev/null && cmake --build $$dir -j $(JOBS) --target twinsift ) & pids="$$pids $$!"; \
 	done; failed=0; for pid in $$pids; do wait $$pid || failed=1; done; exit $$failed
 

@@ -12,14 +12,6 @@ namespace {
 // Screen text goes out in pieces of about this size, not a write per line.
 constexpr std::size_t kScreenPiece = 32 * 1024;
 
-// Names and phones are code page 437; a Windows console shows those bytes
-// as they are, a POSIX terminal expects UTF-8.
-#ifdef _WIN32
-constexpr bool kScreenIsUtf8 = false;
-#else
-constexpr bool kScreenIsUtf8 = true;
-#endif
-
 // Returns the whole records after record 0.
 std::uint64_t ReadUsers(const char* user_file_name, UserFile& file, PairRunStorage& storage) {
   PairStorage& pairs = storage.pairs;
@@ -43,7 +35,7 @@ void FlushWhenFull(std::string& text) {
 void WritePairs(PairForm form, const PairRunStorage& storage) {
   const PairStorage& pairs = storage.pairs;
   const PairListInput input{{storage.users.data(), pairs.user_count},
-                            {kScreenIsUtf8, os::kScreenLineEnd}};
+                            {os::kScreenTakesUtf8, os::kScreenLineEnd}};
   std::string text;
   text.reserve(2 * kScreenPiece);
   if (form == PairForm::kText) {

@@ -63,11 +63,15 @@ const Calls& SystemCalls();
 constexpr Handle kStdOut = 1;
 constexpr Handle kStdErr = 2;
 
-// How a line of text ends on this platform's screen.
+// How a line of text ends on this platform's screen, and whether the
+// screen expects UTF-8: a Windows console shows code page 437 bytes as they
+// are, a POSIX terminal takes UTF-8.
 #ifdef _WIN32
 inline constexpr std::string_view kScreenLineEnd = "\r\n";
+inline constexpr bool kScreenTakesUtf8 = false;
 #else
 inline constexpr std::string_view kScreenLineEnd = "\n";
+inline constexpr bool kScreenTakesUtf8 = true;
 #endif
 
 }  // namespace twinsift::os

@@ -26,6 +26,7 @@ constexpr std::string_view kVersion = "1.1";
 // Bare names: both files are in the current directory.
 constexpr char kUserFileName[] = "USERFILE.DAT";
 constexpr char kReportFileName[] = "TWINSIFT.DUP";
+constexpr std::string_view kMissingUserFile = "User data file missing! ";
 
 // Exit code for an argument the program does not take; no error stop uses 1.
 constexpr int kUsageExitCode = 1;
@@ -120,7 +121,7 @@ void ShowBanner() {
 void ReportMissingUserFile() {
   ScreenWriteLine();
   ScreenWrite(std::string_view(&kBell, 1));
-  ScreenWrite("User data file missing! ");
+  ScreenWrite(kMissingUserFile);
   ScreenWriteLine(kUserFileName);
   ScreenWriteLine();
 }
@@ -138,7 +139,7 @@ void NoteUsersLeftOut(std::uint64_t users_in_file) {
 // The pairs, and no banner: the screen shows only the list.
 int ListPairsOnly(Mode mode, UserFile& user_file, PairRunStorage& storage) {
   if (!FileExists(kUserFileName)) {
-    ErrorLine(std::string("User data file missing! ") + kUserFileName);
+    ErrorLine(std::string(kMissingUserFile) + kUserFileName);
     return 0;
   }
   const PairForm form = mode == Mode::kPairs ? PairForm::kText : PairForm::kTabSeparated;

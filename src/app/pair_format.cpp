@@ -13,10 +13,11 @@ namespace {
 constexpr std::array<std::string_view, kCheckCount> kCheckNames = {"phone", "birthdate", "password",
                                                                    "name", "surname"};
 
-constexpr std::string_view kHead =
-    "Likely twins: pairs of users who share the keys of two or more checks,\n"
-    "likeliest first. After each check: how many users hold the shared key.\n"
-    "\n";
+constexpr std::string_view kHead[] = {
+    "Likely twins: pairs of users who share the keys of two or more checks,",
+    "likeliest first. After each check: how many users hold the shared key.",
+    "",
+};
 
 void AppendLine(std::string& out, std::string_view text, const ListStyle& style) {
   out += text;
@@ -34,6 +35,12 @@ void AppendStored(std::string& out, std::string_view text, const ListStyle& styl
 
 void AppendNumber(std::string& out, std::size_t number) {
   out += std::to_string(number);
+}
+
+// mm-dd-yy, as the report shows it.
+void AppendDate(std::string& out, DayNumber birthdate) {
+  const std::array<char, 8> date = ShortDate(birthdate);
+  out.append(date.data(), date.size());
 }
 
 const PairUser& UserOf(const PairListInput& input, std::uint16_t record_number) {
@@ -66,12 +73,10 @@ void AppendCommonKey(std::string& out, const CommonKey& key, const PairListInput
       out += "phone like ";
       AppendStored(out, holder.phone.view(), input.style);
       break;
-    case ckBirthdate: {
-      const std::array<char, 8> date = ShortDate(holder.birthdate);
+    case ckBirthdate:
       out += "birthdate ";
-      out.append(date.data(), date.size());
+      AppendDate(out, holder.birthdate);
       break;
-    }
     case ckPassword:
       out += "a password";
       break;
@@ -96,21 +101,14 @@ void AppendTsvUser(std::string& out, std::uint16_t record_number, const PairList
   out += '\t';
   AppendStored(out, user.phone.view(), input.style);
   out += '\t';
-  if (user.birthdate != kNoDate) {
-    const std::array<char, 8> date = ShortDate(user.birthdate);
-    out.append(date.data(), date.size());
-  }
+  if (user.birthdate != kNoDate) AppendDate(out, user.birthdate);
 }
 
 }  // namespace
 
 void AppendListHead(std::string& out, const ListStyle& style) {
-  std::string_view rest = kHead;
-  while (!rest.empty()) {
-    const std::string_view line = rest.substr(0, rest.find('\n'));
+  for (const std::string_view line : kHead)
     AppendLine(out, line, style);
-    rest.remove_prefix(line.size() + 1);
-  }
 }
 
 void AppendPair(std::string& out, std::size_t rank, const PairRank& pair, const SharedKeys& shared,

@@ -32,7 +32,7 @@ std::uint64_t PassOverUsers(UserFile& file, const char* name, Take take) {
     ++taken;
   }
   file.SkipToEnd();
-  const std::uint64_t users = UsersIn(file);
+  const std::uint64_t users = file.UsersPassed();
   file.Close();
   return users;
 }

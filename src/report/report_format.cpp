@@ -74,6 +74,15 @@ struct LineBuffer {
   std::array<char, kLongestLine + kReportLineEnd.size()> chars;
 };
 
+// One member's line, or its first columns, put by `put` over blanks.
+ReportLine FormatWith(char* (*put)(char*, const DupEntry&, const std::array<char, 8>&),
+                      const DupEntry& entry) {
+  LineBuffer line;
+  const char* end = put(line.chars.data(), entry, ShortDate(entry.birthdate));
+  return ReportLine{
+      std::string_view(line.chars.data(), static_cast<std::size_t>(end - line.chars.data()))};
+}
+
 }  // namespace
 
 void WriteTitle(ReportFile& report) {
@@ -113,17 +122,11 @@ PString<24> ShortName(std::string_view name, std::int16_t width) {
 }
 
 ReportLine FormatDupLine(const DupEntry& entry) {
-  LineBuffer line;
-  const char* end = PutDupLine(line.chars.data(), entry, ShortDate(entry.birthdate));
-  return ReportLine{
-      std::string_view(line.chars.data(), static_cast<std::size_t>(end - line.chars.data()))};
+  return FormatWith(PutDupLine, entry);
 }
 
 ReportLine FormatUserColumns(const DupEntry& entry) {
-  LineBuffer line;
-  const char* end = PutUserColumns(line.chars.data(), entry, ShortDate(entry.birthdate));
-  return ReportLine{
-      std::string_view(line.chars.data(), static_cast<std::size_t>(end - line.chars.data()))};
+  return FormatWith(PutUserColumns, entry);
 }
 
 }  // namespace twinsift

@@ -14,11 +14,6 @@ namespace twinsift {
 // (0x40) from DOS 3.0 on, read-only compatibility mode (0x00) before.
 std::uint8_t UserFileOpenMode(std::uint16_t dos_version);
 
-class UserFile;
-
-// After a pass to the end: the whole records the file holds after record 0.
-std::uint64_t UsersIn(const UserFile& file);
-
 class UserFile {
  public:
   // Opens `name`, with the open mode chosen afresh from the DOS version.
@@ -30,8 +25,12 @@ class UserFile {
   // Reads past the next record, or all that are left, without decoding.
   void SkipNext() { file_.SkipNext(); }
   void SkipToEnd() { file_.SkipToEnd(); }
-  // Records read or passed over since the open, record 0 included.
-  std::uint64_t RecordsPassed() const { return file_.RecordsPassed(); }
+  // Whole records after record 0 read or passed over since the open:
+  // after SkipToEnd, the users the file holds.
+  std::uint64_t UsersPassed() const {
+    const std::uint64_t records = file_.RecordsPassed();
+    return records == 0 ? 0 : records - 1;
+  }
   // Best effort: the whole records from `record_number` on that one fill
   // could read, valid until the next read.
   std::span<const unsigned char> ReadAheadFrom(std::uint32_t record_number) {
@@ -44,10 +43,5 @@ class UserFile {
  private:
   RecordFile file_;
 };
-
-inline std::uint64_t UsersIn(const UserFile& file) {
-  const std::uint64_t records = file.RecordsPassed();
-  return records == 0 ? 0 : records - 1;
-}
 
 }  // namespace twinsift

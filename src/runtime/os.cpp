@@ -18,7 +18,8 @@ void Terminate(int exit_code) {
 
 IoResult DiscardByReading(IoResult (*read_at)(Handle, std::uint64_t, unsigned char*, std::size_t),
                           Handle handle, std::uint64_t offset) {
-  unsigned char scratch[64 * 1024];
+  // Static, not on the stack: the program runs under small stack limits too.
+  static unsigned char scratch[64 * 1024];
   IoResult total;
   for (;;) {
     const IoResult piece = read_at(handle, offset + total.bytes, scratch, sizeof scratch);

@@ -52,6 +52,9 @@ struct Calls {
   IoResult (*write)(Handle handle, const unsigned char* bytes, std::size_t size);
   int (*close)(Handle handle);
   bool (*is_terminal)(Handle handle);
+  // True when `name` is the very file open as `handle` (the same device
+  // and inode, or volume and file index), whatever names lead to it.
+  bool (*is_named)(Handle handle, const char* name);
   // Ends the program with `exit_code` at once: no buffer is written out.
   void (*terminate)(int exit_code);
 };
@@ -62,6 +65,8 @@ const Calls& SystemCalls();
 
 constexpr Handle kStdOut = 1;
 constexpr Handle kStdErr = 2;
+// No channel at all: what is written there goes nowhere.
+constexpr Handle kNoChannel = -1;
 
 // How a line of text ends on this platform's screen, and whether the
 // screen expects UTF-8: a Windows console shows code page 437 bytes as they

@@ -46,15 +46,22 @@ int Blocking(int fd) {
   return 0;
 }
 
+// A socket, a device or a FIFO: the open of one fails in ways of its own
+// (ENXIO for a socket), which are not the user's to decode.
+bool IsSpecialFile(const char* name) {
+  struct stat info;
+  return StatRetrying(name, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
 PathKind KindOfPath(const char* name) {
   struct stat info;
   if (StatRetrying(name, &info) != 0) return PathKind::kNone;
   return S_ISDIR(info.st_mode) ? PathKind::kDirectory : PathKind::kFile;
 }
 
-// Only a regular file is read: a FIFO would wait for a writer forever and a
-// device such as /dev/zero never ends, so the open does not wait and
-// anything else is refused as access denied.
+// Only a regular file is read: a FIFO would wait for a writer forever, a
+// device such as /dev/zero never ends and a socket cannot be opened at all,
+// so the open does not wait and anything else is refused as access denied.
 int OpenRead(const char* name, Sharing /*sharing*/, Handle* handle) {
   // POSIX has no sharing modes: a read-only open never keeps other programs
   // from reading or writing the file.
@@ -63,13 +70,13 @@ int OpenRead(const char* name, Sharing /*sharing*/, Handle* handle) {
   constexpr int kFlags = O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
   int fd = OpenRetrying(name, kFlags | O_NOATIME);
   if (fd < 0 && errno == EPERM) fd = OpenRetrying(name, kFlags);
-  if (fd < 0) return errno;
+  if (fd < 0) return IsSpecialFile(name) ? EACCES : errno;
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     CloseQuietly(fd);
     return EACCES;
   }
-  if (const int error = Blocking(fd); error != 0) return error;
+  // A regular file never waits, O_NONBLOCK or not: it can stay set.
   *handle = fd;
   return 0;
 }
@@ -78,20 +85,34 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Opened without cutting it first, so that nothing is lost when the name
-// turns out to be the user file itself (a symbolic or hard link to it), or
-// a read-only file: both are refused as access denied. A new report is for
-// its owner's eyes only; an existing one keeps its permissions. The open
-// does not wait for the reader of a FIFO.
+// The report is never reached through a symbolic link, dangling or not,
+// nor written when it has other names (hard links): in a directory others
+// may write to, either would let them point the operator's run at a file of
+// their choosing. Both are refused as access denied, as is the user file
+// itself under another name and a read-only report; what was there is left
+// as it is, since nothing is cut before these tests. A report the program
+// makes itself is for its owner's eyes only and writable whatever the
+// umask. The open does not wait for the reader of a FIFO.
 int Create(const char* name, const char* keep_apart_from, Handle* handle) {
-  const int fd =
-      OpenRetrying(name, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC | O_NONBLOCK, S_IRUSR | S_IWUSR);
-  if (fd < 0) return errno;
+  constexpr int kFlags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
+  bool made_here = true;
+  int fd = OpenRetrying(name, kFlags | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+  if (fd < 0 && errno == EEXIST) {
+    made_here = false;
+    fd = OpenRetrying(name, kFlags);
+  }
+  // O_NOFOLLOW's answer to a link: ELOOP, which elsewhere means a path
+  // that cannot be resolved.
+  if (fd < 0) return errno == ELOOP ? EACCES : errno;
   struct stat report;
   struct stat other;
   int refused = 0;
   if (::fstat(fd, &report) != 0) {
     refused = errno;
+  } else if (made_here) {
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) refused = errno;
+  } else if (S_ISREG(report.st_mode) && report.st_nlink > 1) {
+    refused = EACCES;
   } else if (StatRetrying(keep_apart_from, &other) == 0 && SameFile(report, other)) {
     refused = EACCES;
   } else if (S_ISREG(report.st_mode) && (report.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
@@ -103,7 +124,9 @@ int Create(const char* name, const char* keep_apart_from, Handle* handle) {
     CloseQuietly(fd);
     return refused;
   }
-  if (const int error = Blocking(fd); error != 0) return error;
+  if (!S_ISREG(report.st_mode)) {
+    if (const int error = Blocking(fd); error != 0) return error;
+  }
   *handle = fd;
   return 0;
 }
@@ -178,8 +201,15 @@ bool IsTerminal(Handle handle) {
   return ::isatty(static_cast<int>(handle)) == 1;
 }
 
-constexpr Calls kSystemCalls = {KindOfPath, OpenRead, Create,     ReadAt,   DiscardFrom,
-                                Write,      Close,    IsTerminal, Terminate};
+bool IsNamed(Handle handle, const char* name) {
+  struct stat open_file;
+  struct stat named;
+  return ::fstat(static_cast<int>(handle), &open_file) == 0 && StatRetrying(name, &named) == 0 &&
+         SameFile(open_file, named);
+}
+
+constexpr Calls kSystemCalls = {KindOfPath, OpenRead,   Create,  ReadAt,   DiscardFrom,
+                                Write,      Close,      IsTerminal, IsNamed, Terminate};
 
 }  // namespace
 

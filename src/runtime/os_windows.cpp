@@ -62,16 +62,21 @@ bool IsFileNamed(const BY_HANDLE_FILE_INFORMATION& file, const char* name) {
 }
 
 // Opened without cutting it first, so that nothing is lost when the name is
-// a link to the user file itself, or a read-only file: an administrator's
-// open may succeed where the attribute forbids writing.
+// the user file itself, a read-only file (an administrator's open may
+// succeed where the attribute forbids writing), a reparse point (a
+// symbolic link or a junction, opened as itself, never followed) or a file
+// with other names: all are refused as access denied, and left as they are.
 int Create(const char* name, const char* keep_apart_from, Handle* handle) {
-  const HANDLE file = ::CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      ::CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return static_cast<int>(::GetLastError());
+  const bool existed = ::GetLastError() == ERROR_ALREADY_EXISTS;
   if (::GetFileType(file) == FILE_TYPE_DISK) {
     BY_HANDLE_FILE_INFORMATION info;
     if (!::GetFileInformationByHandle(file, &info)) return Refused(file, ::GetLastError());
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 ||
+    constexpr DWORD kRefused = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_REPARSE_POINT;
+    if ((info.dwFileAttributes & kRefused) != 0 || (existed && info.nNumberOfLinks > 1) ||
         IsFileNamed(info, keep_apart_from)) {
       return Refused(file, ERROR_ACCESS_DENIED);
     }
@@ -135,8 +140,13 @@ bool IsTerminal(Handle handle) {
   return ::GetConsoleMode(Native(handle), &mode) != 0;
 }
 
-constexpr Calls kSystemCalls = {KindOfPath, OpenRead, Create,     ReadAt,   DiscardFrom,
-                                Write,      Close,    IsTerminal, Terminate};
+bool IsNamed(Handle handle, const char* name) {
+  BY_HANDLE_FILE_INFORMATION info;
+  return ::GetFileInformationByHandle(Native(handle), &info) && IsFileNamed(info, name);
+}
+
+constexpr Calls kSystemCalls = {KindOfPath, OpenRead,   Create,  ReadAt,   DiscardFrom,
+                                Write,      Close,      IsTerminal, IsNamed, Terminate};
 
 }  // namespace
 

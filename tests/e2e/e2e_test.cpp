@@ -184,10 +184,16 @@ TEST(Report, ADirectoryOfTheReportsNameIsAccessDenied) {
   EXPECT_EQ(result.errors, "Runtime error 005 at 0002:0001.\n");
 }
 
+// A file-size limit stands in for a full disk: a link to /dev/full is a
+// link, and refused.
 TEST(Report, AFullDiskIsError101) {
+  if (TargetIsWindows())
+    GTEST_SKIP() << "a Linux file-size limit binds Wine's own files too, before the program's";
   TempDir dir;
-  ASSERT_EQ(::symlink("/dev/full", (dir / "TWINSIFT.DUP").c_str()), 0);
-  const RunResult result = RunOn(dir, UserFile(kFourUsers));
+  RunOptions options;
+  // Room for the screen's lines, not for the whole report.
+  options.file_size_limit = 200;
+  const RunResult result = RunOn(dir, UserFile(kFourUsers), options);
   EXPECT_EQ(result.exit_code, 101);
   // The report is smaller than one buffer: it is written out at close.
   EXPECT_EQ(result.screen, kBanner + kProgress);

@@ -22,9 +22,12 @@ namespace {
 const UserFields kSam{"Sam Same", "samesame", "555-555-0100", 142518};
 
 TEST(Faults, AFullDiskStopsAtTheFirstBufferOfALargeReport) {
+  if (TargetIsWindows())
+    GTEST_SKIP() << "a Linux file-size limit binds Wine's own files too, before the program's";
   TempDir dir;
-  ASSERT_EQ(::symlink("/dev/full", (dir / "TWINSIFT.DUP").c_str()), 0);
-  const RunResult result = RunOn(dir, UserFile(std::vector<UserFields>(752, kSam)));
+  RunOptions options;
+  options.file_size_limit = 1000;
+  const RunResult result = RunOn(dir, UserFile(std::vector<UserFields>(752, kSam)), options);
   EXPECT_EQ(result.exit_code, 101);
   EXPECT_EQ(result.screen, kBanner + "\nChecking for duplicate phone numbers.\n");
   EXPECT_EQ(result.errors, "Runtime error 101 at 0002:0002.\n");

@@ -14,6 +14,7 @@
 
 #include "app/pair_run.h"
 #include "app/scan.h"
+#include "app/user_pass.h"
 #include "runtime/console.h"
 #include "runtime/dos_queries.h"
 #include "runtime/os.h"
@@ -129,11 +130,8 @@ void ReportMissingUserFile() {
 // Said on standard error after the summary, so that the screen and the
 // report stay as they always were.
 void NoteUsersLeftOut(std::uint64_t users_in_file) {
-  if (users_in_file <= kKeyIndexCapacity) return;
-  const std::string notice = std::string("twinsift: ") + kUserFileName + " holds " +
-                             std::to_string(users_in_file) + " users; only the first " +
-                             std::to_string(kKeyIndexCapacity) + " were checked.";
-  ErrorLine(notice);
+  const std::string notice = UsersLeftOutNotice(kUserFileName, users_in_file);
+  if (!notice.empty()) ErrorLine(notice);
 }
 
 // The pairs, and no banner: the screen shows only the list.
@@ -143,7 +141,7 @@ int ListPairsOnly(Mode mode, UserFile& user_file, PairRunStorage& storage) {
     return 0;
   }
   const PairForm form = mode == Mode::kPairs ? PairForm::kText : PairForm::kTabSeparated;
-  NoteUsersLeftOut(ListPairs(kUserFileName, user_file, form, storage));
+  ListPairs(kUserFileName, user_file, form, storage);
   return 0;
 }
 
@@ -171,7 +169,11 @@ int main(int argc, char** argv) {
   ConsoleStartUp();
   Mode mode = Mode::kReport;
   if (const std::optional<int> answered = AnswerArguments(argc, argv, mode)) return *answered;
-  if (mode != Mode::kReport) return ListPairsOnly(mode, user_file, pair_storage);
+  if (mode != Mode::kReport) {
+    RefuseChannelsOnto({kUserFileName}, IoSite::kUserFileOpen);
+    return ListPairsOnly(mode, user_file, pair_storage);
+  }
+  RefuseChannelsOnto({kReportFileName, kUserFileName}, IoSite::kReportCreate);
   ShowBanner();
   if (!FileExists(kUserFileName)) {
     ReportMissingUserFile();

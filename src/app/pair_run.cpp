@@ -9,9 +9,6 @@
 namespace twinsift {
 namespace {
 
-// Screen text goes out in pieces of about this size, not a write per line.
-constexpr std::size_t kScreenPiece = 32 * 1024;
-
 // Returns the whole records after record 0.
 std::uint64_t ReadUsers(const char* user_file_name, UserFile& file, PairRunStorage& storage) {
   PairStorage& pairs = storage.pairs;
@@ -26,18 +23,11 @@ std::uint64_t ReadUsers(const char* user_file_name, UserFile& file, PairRunStora
   });
 }
 
-void FlushWhenFull(std::string& text) {
-  if (text.size() < kScreenPiece) return;
-  ScreenWrite(text);
-  text.clear();
-}
-
-void WritePairs(PairForm form, const PairRunStorage& storage) {
+void WritePairs(PairForm form, const PairRunStorage& storage, ListOutput& out) {
   const PairStorage& pairs = storage.pairs;
   const PairListInput input{{storage.users.data(), pairs.user_count},
                             {os::kScreenTakesUtf8, os::kScreenLineEnd}};
-  std::string text;
-  text.reserve(2 * kScreenPiece);
+  std::string& text = out.text();
   if (form == PairForm::kText) {
     AppendListHead(text, input.style);
   } else {
@@ -51,24 +41,24 @@ void WritePairs(PairForm form, const PairRunStorage& storage) {
     } else {
       AppendTsvPair(text, n + 1, pair, shared, input);
     }
-    FlushWhenFull(text);
+    out.WriteDue();
   }
   if (form == PairForm::kText) {
     AppendCommonKeys(text, {pairs.common.data(), pairs.common_count}, input);
     AppendLastLine(text, pairs.pair_count, pairs.common_count, pairs.empty_fields_shared,
                    input.style);
   }
-  if (!text.empty()) ScreenWrite(text);
+  out.Finish();
 }
 
 }  // namespace
 
-std::uint64_t ListPairs(const char* user_file_name, UserFile& file, PairForm form,
-                        PairRunStorage& storage) {
-  const std::uint64_t users_in_file = ReadUsers(user_file_name, file, storage);
+void ListPairs(const char* user_file_name, UserFile& file, PairForm form,
+               PairRunStorage& storage) {
+  ListOutput out;
+  out.SetNotice(UsersLeftOutNotice(user_file_name, ReadUsers(user_file_name, file, storage)));
   FindPairs(storage.pairs);
-  WritePairs(form, storage);
-  return users_in_file;
+  WritePairs(form, storage, out);
 }
 
 }  // namespace twinsift

@@ -20,8 +20,8 @@ struct PairRunStorage {
   std::array<PairUser, kKeyIndexCapacity> users{};
 };
 
-// Lists the pairs; returns the whole records after record 0.
-std::uint64_t ListPairs(const char* user_file_name, UserFile& file, PairForm form,
-                        PairRunStorage& storage);
+// Lists the pairs, then says on standard error when the file held more
+// users than were read.
+void ListPairs(const char* user_file_name, UserFile& file, PairForm form, PairRunStorage& storage);
 
 }  // namespace twinsift

@@ -9,6 +9,9 @@
 namespace twinsift {
 namespace {
 
+// The group sorts' working arrays, tens of kilobytes for the largest group,
+// are static: the program runs on one thread, and under small stack limits.
+
 // `if_true` where `condition` holds, else `if_false`, without a branch: in
 // the sorts below whether an entry moves is as good as random, and a
 // mispredicted branch costs more than the arithmetic.
@@ -59,7 +62,7 @@ std::uint32_t RankKeys(std::span<const GroupSortKey> keys, std::span<std::uint32
     std::uint64_t first_word;
     std::uint16_t index;
   };
-  std::array<Probe, kDupGroupCapacity> order;
+  static std::array<Probe, kDupGroupCapacity> order;
   for (std::size_t n = 0; n < keys.size(); ++n)
     order[n] = {keys[n].words[0], static_cast<std::uint16_t>(n)};
   std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(keys.size()),
@@ -98,7 +101,9 @@ void ApplyOrder(std::span<DupEntry> members, std::span<std::uint16_t> order) {
 // each take log n steps.
 class PlacedCounts {
  public:
-  explicit PlacedCounts(std::size_t size) : size_(size) {
+  // None placed yet, of `size` positions.
+  void Reset(std::size_t size) {
+    size_ = size;
     std::fill_n(counts_.begin(), size + 1, std::uint16_t{0});
   }
   void Place(std::size_t position) {
@@ -114,7 +119,7 @@ class PlacedCounts {
   }
 
  private:
-  std::size_t size_;
+  std::size_t size_ = 0;
   std::array<std::uint16_t, kDupGroupCapacity + 1> counts_;
 };
 
@@ -122,6 +127,7 @@ class PlacedCounts {
 // worked out: a ring whose front moves to its back.
 class RankQueue {
  public:
+  void Clear() { front_ = length_ = 0; }
   void JoinBack(std::uint16_t position) { ring_[(front_ + length_++) & kMask] = position; }
   // Moves the front to the back `times` times; a whole turn changes nothing.
   void Rotate(std::uint32_t times) {
@@ -158,7 +164,7 @@ void GroupByRank(std::span<const std::uint32_t> ranks, std::uint32_t distinct,
     ++by_rank.starts[rank + 1];
   for (std::uint32_t r = 0; r < distinct; ++r)
     by_rank.starts[r + 1] = static_cast<std::uint16_t>(by_rank.starts[r + 1] + by_rank.starts[r]);
-  std::array<std::uint16_t, kDupGroupCapacity> next;
+  static std::array<std::uint16_t, kDupGroupCapacity> next;
   std::copy_n(by_rank.starts.begin(), distinct, next.begin());
   for (std::size_t n = 0; n < ranks.size(); ++n)
     by_rank.positions[next[ranks[n]]++] = static_cast<std::uint16_t>(n);
@@ -179,15 +185,17 @@ void GroupByRank(std::span<const std::uint32_t> ranks, std::uint32_t distinct,
 // rank v matters, and the placed counts give it in log n steps.
 void ExchangeOrder(std::span<const std::uint32_t> ranks, std::uint32_t distinct,
                    std::span<std::uint16_t> order) {
-  PositionsByRank by_rank;
+  static PositionsByRank by_rank;
   GroupByRank(ranks, distinct, by_rank);
-  PlacedCounts placed(ranks.size());
+  static PlacedCounts placed;
+  placed.Reset(ranks.size());
+  static RankQueue queue;
   for (std::uint32_t r = 0; r < distinct; ++r) {
     // The members of the ranks before: those placed so far.
     const std::uint32_t smaller = by_rank.starts[r];
     const std::span<const std::uint16_t> members{by_rank.positions.data() + by_rank.starts[r],
                                                  by_rank.positions.data() + by_rank.starts[r + 1]};
-    RankQueue queue;
+    queue.Clear();
     std::uint32_t smaller_before = placed.Before(members[0]);
     for (std::size_t k = 0; k < members.size(); ++k) {
       queue.JoinBack(members[k]);
@@ -207,15 +215,15 @@ void ExchangeOrder(std::span<const std::uint32_t> ranks, std::uint32_t distinct,
 template <typename KeyOf>
 void ExchangeSort(std::span<DupEntry> members, KeyOf key_of) {
   const std::size_t count = std::min(members.size(), kDupGroupCapacity);
-  std::array<GroupSortKey, kDupGroupCapacity> keys;
+  static std::array<GroupSortKey, kDupGroupCapacity> keys;
   for (std::size_t n = 0; n < count; ++n)
     keys[n] = key_of(members[n]);
   // Members already in order are never exchanged: nothing left to do.
   if (std::is_sorted(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(count))) return;
-  std::array<std::uint32_t, kDupGroupCapacity> rank_store;
+  static std::array<std::uint32_t, kDupGroupCapacity> rank_store;
   const std::span<std::uint32_t> ranks{rank_store.data(), count};
   const std::uint32_t distinct = RankKeys({keys.data(), count}, ranks);
-  std::array<std::uint16_t, kDupGroupCapacity> order_store;
+  static std::array<std::uint16_t, kDupGroupCapacity> order_store;
   const std::span<std::uint16_t> order{order_store.data(), count};
   ExchangeOrder(ranks, distinct, order);
   ApplyOrder(members.first(count), order);

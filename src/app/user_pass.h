@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "app/key_index.h"
 #include "userfile/user_file.h"
@@ -14,7 +15,11 @@ namespace twinsift {
 // over every record read, so that record 0 is never taken for a user, even
 // when the file was still empty at the first end test and had records at
 // the next. `take(record, record_number)` sees each user; returns the
-// whole records after record 0 at the end of the pass.
+// whole records after record 0 that the pass saw.
+//
+// A pass ends where it meets the end of the file, even when the host cut
+// the file short and wrote it again meanwhile: the records it never saw
+// are no users of its, and certainly none past the 10000th.
 template <typename Take>
 std::uint64_t PassOverUsers(UserFile& file, const char* name, Take take) {
   file.Open(name);
@@ -24,17 +29,28 @@ std::uint64_t PassOverUsers(UserFile& file, const char* name, Take take) {
     next_record_number = 1;
   }
   std::size_t taken = 0;
-  while (taken < kKeyIndexCapacity && !file.AtEnd()) {
+  bool at_end = file.AtEnd();
+  while (taken < kKeyIndexCapacity && !at_end) {
     const std::uint32_t record_number = next_record_number++;
     const RecordView record = file.ReadNext();
-    if (record_number == 0) continue;
-    take(record, static_cast<std::uint16_t>(record_number));
-    ++taken;
+    if (record_number != 0) {
+      take(record, static_cast<std::uint16_t>(record_number));
+      ++taken;
+    }
+    at_end = file.AtEnd();
   }
-  file.SkipToEnd();
+  if (!at_end) file.SkipToEnd();
   const std::uint64_t users = file.UsersPassed();
   file.Close();
   return users;
+}
+
+// What standard error says after a run of a file with more users than a
+// run checks, or nothing.
+inline std::string UsersLeftOutNotice(const char* user_file_name, std::uint64_t users_in_file) {
+  if (users_in_file <= kKeyIndexCapacity) return {};
+  return std::string("twinsift: ") + user_file_name + " holds " + std::to_string(users_in_file) +
+         " users; only the first " + std::to_string(kKeyIndexCapacity) + " were checked.";
 }
 
 }  // namespace twinsift

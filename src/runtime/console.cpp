@@ -11,6 +11,9 @@
 namespace twinsift {
 namespace {
 
+// A list goes to a pipe or a file in pieces of about this size.
+constexpr std::size_t kListPiece = 32 * 1024;
+
 void StopOnFailure(int error) {
   if (error != 0) StopOnOsError(error, IoSite::kScreenWrite);
 }
@@ -52,6 +55,67 @@ void ErrorLine(std::string_view text) {
   line += os::kScreenLineEnd;
   static_cast<void>(os::Os().write(os::kStdErr, reinterpret_cast<const unsigned char*>(line.data()),
                                    line.size()));
+}
+
+namespace {
+
+bool IsOneOf(os::Handle channel, std::initializer_list<const char*> files) {
+  for (const char* file : files) {
+    if (os::Os().is_named(channel, file)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void RefuseChannelsOnto(std::initializer_list<const char*> files, IoSite site) {
+  const bool on_out = IsOneOf(os::kStdOut, files);
+  const bool on_err = IsOneOf(os::kStdErr, files);
+  if (!on_out && !on_err) return;
+  const os::Handle channel = !on_err ? os::kStdErr : !on_out ? os::kStdOut : os::kNoChannel;
+  RunErrorOn(channel, kErrAccessDenied, site);
+}
+
+ListOutput::ListOutput() : by_line_(os::Os().is_terminal(os::kStdOut)) {
+  text_.reserve(2 * kListPiece);
+}
+
+void ListOutput::WriteDue() {
+  if (by_line_) {
+    WriteLines();
+  } else if (text_.size() >= kListPiece) {
+    WriteOut(text_);
+    text_.clear();
+  }
+}
+
+void ListOutput::Finish() {
+  if (by_line_) WriteLines();
+  if (!text_.empty()) WriteOut(text_);
+  text_.clear();
+  if (!notice_.empty()) ErrorLine(notice_);
+}
+
+void ListOutput::WriteLines() {
+  std::size_t from = 0;
+  for (std::size_t end = text_.find('\n'); end != std::string::npos;
+       end = text_.find('\n', from)) {
+    WriteOut(std::string_view(text_).substr(from, end + 1 - from));
+    from = end + 1;
+  }
+  text_.erase(0, from);
+}
+
+void ListOutput::WriteOut(std::string_view piece) {
+  CheckBreak();
+  const os::IoResult result =
+      os::Os().write(os::kStdOut, reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
+  if (result.error != 0 && platform::IsClosedReader(result.error)) {
+    if (!notice_.empty()) ErrorLine(notice_);
+    platform::EndForClosedReader();
+  }
+  StopOnFailure(result.error);
+  if (result.bytes < piece.size()) RunError(kErrDiskFull, IoSite::kScreenWrite);
 }
 
 void ScreenWriteLine(std::string_view text) {

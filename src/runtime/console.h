@@ -6,7 +6,12 @@
 // A screen write that fails stops the program like any other I/O failure.
 #pragma once
 
+#include <initializer_list>
+#include <string>
 #include <string_view>
+#include <utility>
+
+#include "runtime/run_error.h"
 
 namespace twinsift {
 
@@ -24,5 +29,39 @@ void ScreenWriteLine(std::string_view text = {});
 // A line on standard error, in one write, best effort: nothing is left to
 // report its failure to.
 void ErrorLine(std::string_view text);
+
+// A standard channel that is one of `files` itself (`> TWINSIFT.DUP`,
+// `2>> USERFILE.DAT`) would mix screen or error lines into that file. It is
+// refused as access denied at `site` before anything is written, the error
+// line going to a standard channel that is none of them, if one is left.
+void RefuseChannelsOnto(std::initializer_list<const char*> files, IoSite site);
+
+// A long list on standard output, in whole lines: on a terminal a line a
+// write, so that a break stops the list at once, with at most the line
+// being written after the "^C"; elsewhere pieces of about 32 KiB. When the
+// list's reader has gone (`| head`, or q in a pager), the list ends at
+// once, quietly, as a filter does: the notice for standard error is still
+// said, then the program ends (by SIGPIPE on POSIX). Any other failed write
+// is the screen's error stop.
+class ListOutput {
+ public:
+  ListOutput();
+  // Whole lines, each with the screen's line end, are added here.
+  std::string& text() { return text_; }
+  // Said on standard error when the list ends, however it ends.
+  void SetNotice(std::string notice) { notice_ = std::move(notice); }
+  // Writes out what is due.
+  void WriteDue();
+  // Writes out the rest, then the notice.
+  void Finish();
+
+ private:
+  void WriteOut(std::string_view piece);
+  void WriteLines();
+
+  std::string text_;
+  std::string notice_;
+  bool by_line_;
+};
 
 }  // namespace twinsift

@@ -53,28 +53,54 @@ constexpr std::string_view kClearSequence = "\x1b[H\x1b[2J";
 
 }  // namespace
 
+// Where there is no null device (a chroot, a namespace without /dev), the
+// root directory, opened for reading, holds the place: writes to it fail,
+// and no file of the program's ever becomes a standard channel.
 void GuardStandardChannels() {
   for (int channel = STDIN_FILENO; channel <= STDERR_FILENO; ++channel) {
     if (::fcntl(channel, F_GETFD) != -1 || errno != EBADF) continue;
     // The lowest free descriptor: this channel, as the ones below are open.
-    const int null = ::open("/dev/null", channel == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-    if (null >= 0 && null != channel) {
-      ::dup2(null, channel);
-      ::close(null);
+    int stand_in = ::open("/dev/null", channel == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (stand_in < 0) stand_in = ::open("/", O_RDONLY | O_DIRECTORY);
+    if (stand_in >= 0 && stand_in != channel) {
+      ::dup2(stand_in, channel);
+      ::close(stand_in);
     }
   }
 }
 
+// A shell starts background jobs with SIGINT ignored, so that a Ctrl-C
+// meant for the job in the foreground spares them: an ignored SIGINT stays
+// ignored.
 void InstallBreakHandler() {
-  struct sigaction action = {};
-  action.sa_sigaction = NoteBreak;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART | SA_SIGINFO;
-  sigaction(SIGINT, &action, nullptr);
+  struct sigaction inherited = {};
+  sigaction(SIGINT, nullptr, &inherited);
+  if (inherited.sa_handler != SIG_IGN) {
+    struct sigaction action = {};
+    action.sa_sigaction = NoteBreak;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART | SA_SIGINFO;
+    sigaction(SIGINT, &action, nullptr);
+  }
   // A closed pipe must come back as a failed write, and so must a write
   // past the file-size limit, instead of ending the program.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+}
+
+bool IsClosedReader(int error) {
+  return error == EPIPE;
+}
+
+// Ended as a filter is when its reader has gone: by SIGPIPE, which the
+// program otherwise ignores.
+void EndForClosedReader() {
+  std::signal(SIGPIPE, SIG_DFL);
+  sigset_t pipe_only;
+  sigemptyset(&pipe_only);
+  sigaddset(&pipe_only, SIGPIPE);
+  sigprocmask(SIG_UNBLOCK, &pipe_only, nullptr);
+  std::raise(SIGPIPE);
 }
 
 Break TakeBreak() {

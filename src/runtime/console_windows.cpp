@@ -38,8 +38,21 @@ void GuardStandardChannels() {
   }
 }
 
+// A process started with Ctrl-C ignored (SetConsoleCtrlHandler(NULL, TRUE)
+// in its parent, or a new process group) keeps ignoring it: adding a
+// handler leaves that flag alone, and the system then calls no handler for
+// Ctrl-C, only for Ctrl-Break.
 void InstallBreakHandler() {
   ::SetConsoleCtrlHandler(NoteBreak, TRUE);
+}
+
+bool IsClosedReader(int error) {
+  return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA || error == ERROR_PIPE_NOT_CONNECTED;
+}
+
+// Windows has no SIGPIPE: a filter whose reader has gone ends quietly.
+void EndForClosedReader() {
+  std::_Exit(0);
 }
 
 Break TakeBreak() {

@@ -27,10 +27,16 @@ std::string RunErrorMessage(int number, IoSite site) {
 }
 
 void RunError(int number, IoSite site) {
+  RunErrorOn(os::kStdErr, number, site);
+}
+
+void RunErrorOn(os::Handle channel, int number, IoSite site) {
   std::string line = RunErrorMessage(number, site);
   line += os::kScreenLineEnd;
   // Nothing is left to report a failure of this last write to.
-  os::Os().write(os::kStdErr, reinterpret_cast<const unsigned char*>(line.data()), line.size());
+  if (channel != os::kNoChannel) {
+    os::Os().write(channel, reinterpret_cast<const unsigned char*>(line.data()), line.size());
+  }
   os::Os().terminate(number);
   std::_Exit(number);  // in case a stand-in terminate came back
 }

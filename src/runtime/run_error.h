@@ -29,6 +29,8 @@ std::string RunErrorMessage(int number, IoSite site);
 // Writes the message and ends the program with `number` as its exit code.
 // Buffered report text that was not yet written out stays unwritten.
 [[noreturn]] void RunError(int number, IoSite site);
+// The same with the message on `channel` (os::kNoChannel: nowhere).
+[[noreturn]] void RunErrorOn(os::Handle channel, int number, IoSite site);
 
 // The error stop for an operation the platform refused with
 // `platform_error`: the user data file's places read, all others write.

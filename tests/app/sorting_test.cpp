@@ -174,6 +174,12 @@ TEST(SortGroupByPassword, CaseInsensitiveThroughTheCodePageTable) {
                                     Member("", "Zorn", 3)};
   SortGroupByPassword(accented);
   EXPECT_EQ(Records(accented), (R{3, 2, 1}));
+  // A stored NUL is a character like any other: "ab" is a proper beginning
+  // of "ab\0" and "ab\0\0", which sort after it by their length.
+  std::vector<DupEntry> nul = {Member("", std::string("ab\0\0", 4), 1),
+                               Member("", std::string("ab\0", 3), 2), Member("", "ab", 3)};
+  SortGroupByPassword(nul);
+  EXPECT_EQ(Records(nul), (R{3, 2, 1}));
 }
 
 TEST(SortGroupBySurname, OnlyTheLastWordCounts) {

@@ -4,7 +4,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -61,6 +63,23 @@ std::vector<std::string> CommandLine(const RunOptions& options) {
   return words;
 }
 
+void SetLimit(int resource, long value) {
+  if (value <= 0) return;
+  const struct rlimit limit = {static_cast<rlim_t>(value), static_cast<rlim_t>(value)};
+  ::setrlimit(resource, &limit);
+}
+
+// The child's exit code when it could not hide /dev.
+constexpr int kCannotHideDevices = 125;
+
+// A mount namespace of the child's own, its mounts kept from the host's,
+// with an empty file system over /dev: no /dev/null, as in a bare chroot.
+bool HideDevices() {
+  return ::unshare(CLONE_NEWNS) == 0 &&
+         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         ::mount("none", "/dev", "tmpfs", 0, nullptr) == 0;
+}
+
 [[noreturn]] void ExecInChild(const std::string& dir, const RunOptions& options,
                               const std::string& out_path, const std::string& err_path,
                               int stdout_fd) {
@@ -72,7 +91,9 @@ std::vector<std::string> CommandLine(const RunOptions& options) {
   } else {
     MoveFd(::open("/dev/null", O_RDONLY), 0);
   }
-  MoveFd(::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
+  const int keep = options.append ? O_APPEND : O_TRUNC;
+  const std::string& errors = options.stderr_path.empty() ? err_path : options.stderr_path;
+  MoveFd(::open(errors.c_str(), O_WRONLY | O_CREAT | keep, 0644), 2);
   if (options.close_stderr) ::close(2);
   if (options.close_stdout) {
     ::close(1);
@@ -80,15 +101,23 @@ std::vector<std::string> CommandLine(const RunOptions& options) {
     MoveFd(stdout_fd, 1);
   } else {
     const std::string& path = options.stdout_path.empty() ? out_path : options.stdout_path;
-    MoveFd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
+    MoveFd(::open(path.c_str(), O_WRONLY | O_CREAT | keep, 0644), 1);
   }
+  // The program starts with the three standard channels alone, as from a
+  // shell: the limits below then count its own files.
+  for (int fd = 3; fd < 1024; ++fd)
+    ::close(fd);
   if (::chdir(dir.c_str()) != 0) _exit(126);
+  if (options.without_dev && !HideDevices()) _exit(kCannotHideDevices);
   ::signal(SIGPIPE, SIG_DFL);
+  ::signal(SIGINT, options.ignore_sigint ? SIG_IGN : SIG_DFL);
   if (options.file_size_limit > 0) {
     const struct rlimit limit = {static_cast<rlim_t>(options.file_size_limit),
                                  static_cast<rlim_t>(options.file_size_limit)};
     ::setrlimit(RLIMIT_FSIZE, &limit);
   }
+  SetLimit(RLIMIT_STACK, options.stack_limit);
+  SetLimit(RLIMIT_NOFILE, options.open_files_limit);
   std::vector<std::string> words = CommandLine(options);
   std::vector<char*> argv;
   for (std::string& word : words)
@@ -186,8 +215,9 @@ RunResult RunTwinsift(const std::string& dir, const RunOptions& options) {
     // The break comes while the first check runs, long before the next
     // screen write: one that comes as a line goes out is rightly taken at
     // the write after it, and a key typed then is echoed before that line.
-    result.screen = ReadUntilClosed(master, deadline, "Checking for duplicate phone numbers.", [&] {
+    result.screen = ReadUntilClosed(master, deadline, options.break_cue, [&] {
       if (options.interrupt_in_first_check) ::kill(child, SIGINT);
+      if (options.interrupt_twice) ::kill(child, SIGINT);
       if (options.ctrl_c_typed_on_terminal && ::write(master, "\x03", 1) != 1) {
         ADD_FAILURE() << "cannot type on the terminal";
       }
@@ -196,6 +226,7 @@ RunResult RunTwinsift(const std::string& dir, const RunOptions& options) {
   const int status = WaitUntil(child, deadline, &result.timed_out);
   if (master >= 0) ::close(master);
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  result.skipped = options.without_dev && result.exit_code == kCannotHideDevices;
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   if (master < 0) result.screen = ReadFile(out_path);
   result.screen = FromPlatformLineEnds(result.screen);

@@ -13,24 +13,34 @@ struct RunResult {
   int exit_code = -1;  // -1 when the program died of a signal
   int signal = 0;
   bool timed_out = false;  // killed after the run's timeout
+  bool skipped = false;    // the run could not be set up as asked (without_dev, not root)
   std::string screen;      // standard output
   std::string errors;      // standard error
 };
 
 struct RunOptions {
   std::string stdout_path;          // standard output to this file instead of a capture
+  std::string stderr_path;          // standard error to this file instead of a capture
+  bool append = false;              // those two opened for appending, not cut to nothing
   bool close_stdout = false;        // start with standard output closed
   bool close_stderr = false;        // start with standard error closed
   bool stdout_broken_pipe = false;  // standard output a pipe whose reader is gone
   bool stdout_terminal = false;     // standard output a pseudo-terminal
   // Ctrl-C sent once the first check's progress line is on the screen.
   bool interrupt_in_first_check = false;
+  bool interrupt_twice = false;  // and at once a second time
+  // The line whose arrival sends the break.
+  std::string break_cue = "Checking for duplicate phone numbers.";
+  bool ignore_sigint = false;  // started with SIGINT ignored, as a shell's background job
+  bool without_dev = false;    // in a mount namespace whose /dev is empty (root only)
   // Standard input and output a pseudo-terminal that is the program's
   // controlling terminal, echoing control characters, and Ctrl-C typed on
   // it once the first check's progress line is on the screen.
   bool ctrl_c_typed_on_terminal = false;
   std::vector<std::string> arguments;  // after the program's name
   long file_size_limit = 0;            // RLIMIT_FSIZE in bytes, 0 for none
+  long stack_limit = 0;                // RLIMIT_STACK in bytes, 0 for none
+  long open_files_limit = 0;           // RLIMIT_NOFILE, 0 for none
   int timeout_seconds = 30;            // then the program is killed
 };
 

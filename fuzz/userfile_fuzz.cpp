@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "app/pair_run.h"
+#include "pairs/pair_run.h"
 #include "app/scan.h"
 #include "runtime/os.h"
 #include "runtime/os_shared.h"
@@ -98,10 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   screen.clear();
   try {
-    ListPairs("USERFILE.DAT", user_file_access, PairForm::kText, pair_storage);
+    ListPairs("USERFILE.DAT", user_file_access, PairRequest{PairForm::kText, true}, pair_storage);
     Require(whole_records);
-    Require(screen.ends_with(" two or more checks.\n") || screen.ends_with(" to count.\n") ||
-            screen.ends_with(" for nothing.\n"));
+    Require(screen.ends_with(" follow the groups.\n"));
     for (const char c : screen)
       Require(static_cast<unsigned char>(c) >= 0x20 || c == '\n');
   } catch (const Stopped& stop) {

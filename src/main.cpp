@@ -5,16 +5,16 @@
 // per check and a summary. Every I/O failure ends the program on the spot
 // with its error number as the exit code. The only arguments are the
 // requests for the usage and the version, which touch no file, and
-// --pairs, which lists the likeliest twins on the screen instead of writing
+// --pairs, which lists the likely twins on the screen instead of writing
 // the report.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "app/pair_run.h"
 #include "app/scan.h"
 #include "app/user_pass.h"
+#include "pairs/pair_run.h"
 #include "runtime/console.h"
 #include "runtime/dos_queries.h"
 #include "runtime/os.h"
@@ -43,18 +43,20 @@ constexpr std::string_view kCopyright[] = {
 // the zip, no manual page.
 constexpr std::string_view kUsage[] = {
 #ifdef _WIN32
-    "usage: twinsift [--pairs | --pairs=tsv | --help | -h | /? | --version]",
+    "usage: twinsift [--pairs [--all] | --pairs=tsv [--all] | --help | -h | /? | --version]",
 #else
-    "usage: twinsift [--pairs | --pairs=tsv | --help | -h | --version]",
+    "usage: twinsift [--pairs [--all] | --pairs=tsv [--all] | --help | -h | --version]",
 #endif
     "Lists the users of USERFILE.DAT, in the current directory, who may have",
     "registered twice, in the report TWINSIFT.DUP beside it. Run it with no",
     "argument in the host's data directory. Only the first 10000 users are",
     "checked.",
     "",
-    "  --pairs      list on the screen the pairs of users who share the keys of",
-    "               two or more checks, likeliest twins first; writes no file",
+    "  --pairs      list on the screen the pairs of users who most likely are one",
+    "               person, all users of the file compared field by field and",
+    "               weighed, strongest first; writes no file",
     "  --pairs=tsv  the same pairs as tab-separated values, for scripts",
+    "  --all        with either, the pairs below the threshold too",
     "  -h, --help   show this help and exit",
 #ifdef _WIN32
     "  /?           the same as --help",
@@ -68,8 +70,8 @@ constexpr std::string_view kUsage[] = {
 #endif
 };
 
-// The run that an argument asks for.
-enum class Mode { kReport, kPairs, kPairsTsv };
+// The run that the arguments ask for.
+enum class Mode { kReport, kPairs };
 
 bool AsksForHelp(std::string_view argument) {
 #ifdef _WIN32
@@ -89,12 +91,21 @@ void WriteUsage(os::Handle channel) {
   }
 }
 
+std::optional<PairRequest> PairsAskedFor(int argc, char** argv) {
+  if (argc < 2 || argc > 3) return std::nullopt;
+  const std::string_view form = argv[1];
+  if (form != "--pairs" && form != "--pairs=tsv") return std::nullopt;
+  if (argc == 3 && std::string_view(argv[2]) != "--all") return std::nullopt;
+  return PairRequest{form == "--pairs" ? PairForm::kText : PairForm::kTabSeparated, argc == 3};
+}
+
 // Answers the arguments; the exit code when they end the program.
-std::optional<int> AnswerArguments(int argc, char** argv, Mode& mode) {
+std::optional<int> AnswerArguments(int argc, char** argv, Mode& mode, PairRequest& pairs) {
   if (argc < 2) return std::nullopt;
   const std::string_view argument = argv[1];
-  if (argc == 2 && (argument == "--pairs" || argument == "--pairs=tsv")) {
-    mode = argument == "--pairs" ? Mode::kPairs : Mode::kPairsTsv;
+  if (const std::optional<PairRequest> asked = PairsAskedFor(argc, argv)) {
+    mode = Mode::kPairs;
+    pairs = *asked;
     return std::nullopt;
   }
   if (argc == 2 && AsksForHelp(argument)) {
@@ -135,13 +146,12 @@ void NoteUsersLeftOut(std::uint64_t users_in_file) {
 }
 
 // The pairs, and no banner: the screen shows only the list.
-int ListPairsOnly(Mode mode, UserFile& user_file, PairRunStorage& storage) {
+int ListPairsOnly(const PairRequest& request, UserFile& user_file, PairRunStorage& storage) {
   if (!FileExists(kUserFileName)) {
     ErrorLine(std::string(kMissingUserFile) + kUserFileName);
     return 0;
   }
-  const PairForm form = mode == Mode::kPairs ? PairForm::kText : PairForm::kTabSeparated;
-  ListPairs(kUserFileName, user_file, form, storage);
+  ListPairs(kUserFileName, user_file, request, storage);
   return 0;
 }
 
@@ -168,10 +178,11 @@ int main(int argc, char** argv) {
 
   ConsoleStartUp();
   Mode mode = Mode::kReport;
-  if (const std::optional<int> answered = AnswerArguments(argc, argv, mode)) return *answered;
-  if (mode != Mode::kReport) {
+  PairRequest pairs;
+  if (const std::optional<int> answered = AnswerArguments(argc, argv, mode, pairs)) return *answered;
+  if (mode == Mode::kPairs) {
     RefuseChannelsOnto({kUserFileName}, IoSite::kUserFileOpen);
-    return ListPairsOnly(mode, user_file, pair_storage);
+    return ListPairsOnly(pairs, user_file, pair_storage);
   }
   RefuseChannelsOnto({kReportFileName, kUserFileName}, IoSite::kReportCreate);
   ShowBanner();

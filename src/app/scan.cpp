@@ -28,7 +28,8 @@ void CollectKeys(const Check& check, const ScanFiles& files, ScanStorage& storag
   KeyIndex& index = storage.index;
   index.count = 0;
   storage.users_in_file = PassOverUsers(
-      files.user_file, files.user_file_name, [&](RecordView record, std::uint16_t record_number) {
+      files.user_file, files.user_file_name, kKeyIndexCapacity,
+      [&](RecordView record, std::uint16_t record_number) {
         index.entries[index.count++] = KeyEntry{check.key(DecodeUserRec(record)), record_number};
       });
 }

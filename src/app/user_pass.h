@@ -10,8 +10,8 @@
 
 namespace twinsift {
 
-// Record 0 is skipped; users after the 10000th are read to the end of the
-// file but not taken. A user's number is its record's position, counted
+// Record 0 is skipped; users after the first `capacity` are read to the
+// end of the file but not taken. A user's number is its record's position, counted
 // over every record read, so that record 0 is never taken for a user, even
 // when the file was still empty at the first end test and had records at
 // the next. `take(record, record_number)` sees each user; returns the
@@ -19,9 +19,9 @@ namespace twinsift {
 //
 // A pass ends where it meets the end of the file, even when the host cut
 // the file short and wrote it again meanwhile: the records it never saw
-// are no users of its, and certainly none past the 10000th.
+// are no users of its, and certainly none past the last it takes.
 template <typename Take>
-std::uint64_t PassOverUsers(UserFile& file, const char* name, Take take) {
+std::uint64_t PassOverUsers(UserFile& file, const char* name, std::size_t capacity, Take take) {
   file.Open(name);
   std::uint32_t next_record_number = 0;
   if (!file.AtEnd()) {
@@ -30,7 +30,7 @@ std::uint64_t PassOverUsers(UserFile& file, const char* name, Take take) {
   }
   std::size_t taken = 0;
   bool at_end = file.AtEnd();
-  while (taken < kKeyIndexCapacity && !at_end) {
+  while (taken < capacity && !at_end) {
     const std::uint32_t record_number = next_record_number++;
     const RecordView record = file.ReadNext();
     if (record_number != 0) {

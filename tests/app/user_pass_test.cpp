@@ -18,7 +18,7 @@ struct Pass {
 Pass PassOver() {
   const auto file = std::make_unique<UserFile>();
   Pass pass;
-  pass.users = PassOverUsers(*file, "USERFILE.DAT", [&](RecordView, std::uint16_t) {
+  pass.users = PassOverUsers(*file, "USERFILE.DAT", kKeyIndexCapacity, [&](RecordView, std::uint16_t) {
     ++pass.taken;
   });
   return pass;

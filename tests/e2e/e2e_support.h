@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -51,6 +52,39 @@ inline std::string UserFile(const std::vector<UserFields>& users) {
   for (const UserFields& user : users)
     AppendRecord(file, EncodeUser(user));
   return file;
+}
+
+// A word of capital letters for a number: distinct numbers, distinct
+// words (for names that do not all sound alike).
+inline std::string Letters(std::size_t number) {
+  std::string word;
+  do {
+    word.insert(word.begin(), static_cast<char>('A' + number % 26));
+    number /= 26;
+  } while (number > 0);
+  return word;
+}
+
+// Strangers to one another: their names, phones, birthdates and passwords
+// all differ, so that a few users among them weigh as in a real file.
+inline std::vector<UserFields> Strangers(std::size_t count) {
+  std::vector<UserFields> users;
+  for (std::size_t n = 0; n < count; ++n) {
+    const std::string tag = Letters(n);
+    char phone[16];
+    std::snprintf(phone, sizeof phone, "606-%03zu-%04zu", n % 1000, n);
+    users.push_back({"Xen" + tag + " Ull" + tag, "qz" + tag, phone,
+                     static_cast<DayNumber>(120000 + 7 * n)});
+  }
+  return users;
+}
+
+// `users` among `strangers` strangers, who come first.
+inline std::vector<UserFields> AmongStrangers(const std::vector<UserFields>& users,
+                                              std::size_t strangers = 200) {
+  std::vector<UserFields> all = Strangers(strangers);
+  all.insert(all.end(), users.begin(), users.end());
+  return all;
 }
 
 // For large reports: where the first difference is, with a little of both

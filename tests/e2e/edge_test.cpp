@@ -22,7 +22,7 @@ const std::vector<UserFields> kTwins = {
 // which also lists /?.
 std::string Usage() {
   const bool windows = TargetIsWindows();
-  return std::string("usage: twinsift [--pairs | --pairs=tsv | --help | -h | ") +
+  return std::string("usage: twinsift [--pairs [--all] | --pairs=tsv [--all] | --help | -h | ") +
          (windows ? "/? | " : "") +
          "--version]\n"
          "Lists the users of USERFILE.DAT, in the current directory, who may have\n"
@@ -30,9 +30,11 @@ std::string Usage() {
          "argument in the host's data directory. Only the first 10000 users are\n"
          "checked.\n"
          "\n"
-         "  --pairs      list on the screen the pairs of users who share the keys of\n"
-         "               two or more checks, likeliest twins first; writes no file\n"
+         "  --pairs      list on the screen the pairs of users who most likely are one\n"
+         "               person, all users of the file compared field by field and\n"
+         "               weighed, strongest first; writes no file\n"
          "  --pairs=tsv  the same pairs as tab-separated values, for scripts\n"
+         "  --all        with either, the pairs below the threshold too\n"
          "  -h, --help   show this help and exit\n" +
          (windows ? "  /?           the same as --help\n" : "") +
          "  --version    show the version and exit\n"
@@ -195,6 +197,8 @@ TEST(Arguments, HelpAndVersionOnStandardOutputAnythingElseIsAMistake) {
       {{"-"}, 1, "", kUsage},
       {{"--pairs=csv"}, 1, "", kUsage},
       {{"--pairs", "--pairs=tsv"}, 1, "", kUsage},
+      {{"--all"}, 1, "", kUsage},
+      {{"--pairs", "--all", "--all"}, 1, "", kUsage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.front());

@@ -181,7 +181,7 @@ TEST(HostileLimits, ASmallStackAndFewDescriptorsAreEnough) {
 // but what standard error has to say still comes. A run keeps its error stop.
 TEST(HostileReader, APairListWhoseReaderHasGoneEndsQuietly) {
   TempDir dir;
-  std::vector<UserFields> users(10002, UserFields{});
+  std::vector<UserFields> users(65537, UserFields{});
   users[0] = users[1] = kTwins[0];
   RunOptions options = Arguments({"--pairs"});
   options.stdout_broken_pipe = true;
@@ -191,7 +191,8 @@ TEST(HostileReader, APairListWhoseReaderHasGoneEndsQuietly) {
   } else {
     EXPECT_EQ(result.signal, SIGPIPE);
   }
-  EXPECT_EQ(result.errors, UsersLeftOutNotice(10002));
+  EXPECT_EQ(result.errors,
+            "twinsift: USERFILE.DAT holds 65537 users; only the first 65535 were compared.\n");
   EXPECT_FALSE(dir.Exists("TWINSIFT.DUP"));
 }
 
@@ -240,13 +241,14 @@ TEST(HostileBreaks, ABreakStopsThePairListAtOnce) {
   TempDir dir;
   std::vector<UserFields> users;
   for (int group = 0; group < 100; ++group) {
-    const std::string tag = std::to_string(1000 + group);
+    const std::string tag = Letters(group);
     users.insert(users.end(), 40,
-                 UserFields{"Ann Q" + tag, "pw" + tag, "555-555-" + tag, 140000 + group});
+                 UserFields{"Ann" + tag + " Kay" + tag, "pw" + tag,
+                            "555-555-" + std::to_string(1000 + group), 140000 + group});
   }
   RunOptions options = Arguments({"--pairs"});
   options.ctrl_c_typed_on_terminal = true;
-  options.break_cue = "Pair 1";
+  options.break_cue = "Pair 1,";
   const RunResult result = RunOn(dir, UserFile(users), options);
   EXPECT_EQ(result.exit_code, 255);
   const std::size_t caret = result.screen.find("^C");

@@ -1,40 +1,17 @@
-// twinsift --pairs: the short list of likely twins on the screen.
+// twinsift --pairs: the weighed list of likely twins on the screen.
 #include <sys/stat.h>
 
 #include <dirent.h>
 
+#include <map>
 #include <set>
+#include <sstream>
 
 #include "e2e_support.h"
+#include "util/cp437.h"
 
 namespace twinsift::e2e {
 namespace {
-
-// Users 1 and 2 share phone, birthdate and password; 3 and 4 birthdate and
-// password; 5 and 6 only empty fields and their name, which is one piece of
-// evidence, so they are not listed. 142518 is 15 March 1990.
-const std::vector<UserFields> kSuspects = {
-    {"Otto Kranz", "tulip7", "303-555-0101", 142518},
-    {"Edda Wulf", "Tulip7", "303 555 0101", 142518},
-    {"Ivo Perl", "maple", "404-555-0102", 142519},
-    {"Uma Sand", "Maple", "505-555-0103", 142519},
-    {"Nils Moor", "", "", kNoDate},
-    {"Nils Moor", " ", "", kNoDate},
-};
-
-const std::string kSuspectList =
-    "Likely twins: pairs of users who share the keys of two or more checks,\n"
-    "likeliest first. After each check: how many users hold the shared key.\n"
-    "\n"
-    "Pair 1: phone 2, birthdate 2, password 2\n"
-    "    1 Otto Kranz               303-555-0101  03-15-90\n"
-    "    2 Edda Wulf                303 555 0101  03-15-90\n"
-    "\n"
-    "Pair 2: birthdate 2, password 2\n"
-    "    3 Ivo Perl                 404-555-0102  03-16-90\n"
-    "    4 Uma Sand                 505-555-0103  03-16-90\n"
-    "\n"
-    "2 pairs share two or more checks.\n";
 
 RunOptions Arguments(std::vector<std::string> arguments) {
   RunOptions options;
@@ -53,26 +30,57 @@ std::set<std::string> FilesIn(const std::string& path) {
   return names;
 }
 
-TEST(Pairs, StrongerEvidenceFirstAndEmptyFieldsCountForNothing) {
-  TempDir dir;
-  const RunResult result = RunOn(dir, UserFile(kSuspects), Arguments({"--pairs"}));
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.screen, kSuspectList);
-  EXPECT_EQ(result.errors, "");
+std::string Expected(const std::string& name) {
+  return ReadFile(std::string(TWINSIFT_SOURCE_DIR) + "/tests/e2e/expected/" + name);
 }
 
-TEST(Pairs, TheTabSeparatedFormHasTheSamePairs) {
-  TempDir dir;
-  const RunResult result = RunOn(dir, UserFile(kSuspects), Arguments({"--pairs=tsv"}));
-  EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.screen,
-            "rank\tshared\tphone_holders\tbirthdate_holders\tpassword_holders\tname_holders\t"
-            "surname_holders\trecord_1\tname_1\tphone_1\tbirthdate_1\trecord_2\tname_2\tphone_2\t"
-            "birthdate_2\n"
-            "1\t3\t2\t2\t2\t\t\t1\tOtto Kranz\t303-555-0101\t03-15-90\t2\tEdda Wulf\t"
-            "303 555 0101\t03-15-90\n"
-            "2\t2\t\t2\t2\t\t\t3\tIvo Perl\t404-555-0102\t03-16-90\t4\tUma Sand\t"
-            "505-555-0103\t03-16-90\n");
+// A Windows console takes the stored code page 437 bytes: the UTF-8 of the
+// kept lists turned back into them.
+std::string AsTheScreenShowsIt(const std::string& utf8) {
+  if (!TargetIsWindows()) return utf8;
+  std::map<std::string, char> code_of;
+  for (int code = 0x80; code <= 0xFF; ++code) {
+    std::string character;
+    AppendUtf8FromCp437(character, std::string(1, static_cast<char>(code)));
+    code_of[character] = static_cast<char>(code);
+  }
+  std::string stored;
+  for (std::size_t at = 0; at < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
+    const std::string character = utf8.substr(at, length);
+    stored += length == 1 ? character[0] : code_of.at(character);
+    at += length;
+  }
+  return stored;
+}
+
+// The shipped sample's lists, in all four forms, as the model kept with
+// the test (tests/e2e/pair_model.py, from the documented rules alone)
+// worked them out: every level, every weight to the tenth of a bit, the
+// threshold for 48 users, the groups and the order.
+TEST(Pairs, TheSamplesListsAreTheModelsToTheTenthOfABit) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string expected;
+    bool stored_bytes;  // the text form: on Windows as the console takes it
+  };
+  const std::vector<Case> cases = {
+      {{"--pairs"}, "sample-pairs.txt", true},
+      {{"--pairs", "--all"}, "sample-pairs-all.txt", true},
+      {{"--pairs=tsv"}, "sample-pairs.tsv", false},
+      {{"--pairs=tsv", "--all"}, "sample-pairs-all.tsv", false},
+  };
+  const std::string sample = ReadFile(std::string(TWINSIFT_SOURCE_DIR) + "/examples/USERFILE.DAT");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    TempDir dir;
+    const RunResult result = RunOn(dir, sample, Arguments(c.arguments));
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.errors, "");
+    const std::string expected = Expected(c.expected);
+    EXPECT_EQ(result.screen, c.stored_bytes ? AsTheScreenShowsIt(expected) : expected);
+  }
 }
 
 TEST(Pairs, LeavesAnExistingReportAsItWasAndWritesNoFile) {
@@ -80,57 +88,100 @@ TEST(Pairs, LeavesAnExistingReportAsItWasAndWritesNoFile) {
   const std::string old_report = "Possible duplicate users found by Twinsift.\r\nold\r\n";
   dir.Write("TWINSIFT.DUP", old_report);
   const Timestamps before = Stat(dir / "TWINSIFT.DUP");
+  const std::string sample = ReadFile(std::string(TWINSIFT_SOURCE_DIR) + "/examples/USERFILE.DAT");
   for (const std::string form : {"--pairs", "--pairs=tsv"}) {
     SCOPED_TRACE(form);
-    EXPECT_EQ(RunOn(dir, UserFile(kSuspects), Arguments({form})).exit_code, 0);
+    EXPECT_EQ(RunOn(dir, sample, Arguments({form, "--all"})).exit_code, 0);
     EXPECT_EQ(dir.Read("TWINSIFT.DUP"), old_report);
     EXPECT_EQ(Stat(dir / "TWINSIFT.DUP").modified.tv_nsec, before.modified.tv_nsec);
     EXPECT_EQ(FilesIn(dir.path()), (std::set<std::string>{"TWINSIFT.DUP", "USERFILE.DAT"}));
   }
 }
 
-// Names and phones are code page 437: converted to UTF-8 for a Linux
-// terminal, passed on as stored to a Windows console.
-TEST(Pairs, CodePage437NamesComeOutInUtf8) {
+// A spreadsheet runs a cell that begins with =, +, - or @ as a formula:
+// such a name or phone comes behind a '.
+TEST(Pairs, TextCellsThatLookLikeFormulasAreKeptAsText) {
   TempDir dir;
   const std::vector<UserFields> users = {
-      {"J\x94rg M\x81ller", "edelwei\xE1", "303-555-0188", 142518},
-      {"J\x94rg M\x81ller", "x", "303-555-0188", 142518}};
-  const RunResult result = RunOn(dir, UserFile(users), Arguments({"--pairs"}));
+      {"=cmd|' /C calc'!A0 Kay", "hunter22", "+1 303 555 0", 142518},
+      {"=cmd|' /C calc'!A0 Kay", "hunter22", "+1 303 555 0", 142518},
+  };
+  const RunResult result = RunOn(dir, UserFile(AmongStrangers(users)), Arguments({"--pairs=tsv"}));
   EXPECT_EQ(result.exit_code, 0);
-  const std::string name = TargetIsWindows() ? "J\x94rg M\x81ller" : "J\xC3\xB6rg M\xC3\xBCller";
-  const std::string line = " 303-555-0188  03-15-90\n";
-  EXPECT_NE(result.screen.find("    1 " + name + std::string(13, ' ') + line), std::string::npos)
-      << result.screen;
-  EXPECT_NE(result.screen.find("Pair 1: phone 2, birthdate 2, name 2 + surname 2\n"),
-            std::string::npos);
+  std::istringstream lines(result.screen);
+  std::string header;
+  std::string pair;
+  std::getline(lines, header);
+  std::getline(lines, pair);
+  EXPECT_TRUE(pair.ends_with("\t'=cmd|' /C calc'!A0 Kay\t'+1 303 555 0\t1990-03-15\t"
+                             "'=cmd|' /C calc'!A0 Kay\t'+1 303 555 0\t1990-03-15"))
+      << pair;
 }
 
-TEST(Pairs, WhereEveryUserSharesEveryKeyTheListIsEmptyAndSaysWhy) {
+// Every user takes part: a second registration is the newer record, so a
+// pair may lie wholly past the 10000th user, which the report leaves out.
+TEST(Pairs, APairPastTheTenThousandthUserIsFound) {
   TempDir dir;
-  const UserFields sam{"Sam Same", "samesame", "555-555-0100", 142518};
-  const RunResult result =
-      RunOn(dir, UserFile(std::vector<UserFields>(60, sam)), Arguments({"--pairs"}));
+  std::vector<UserFields> users(10002, UserFields{});
+  for (std::size_t n = 0; n < 10000; ++n)
+    users[n] = {"U" + std::to_string(n) + " Filler", "", "", kNoDate};
+  users[10000] = users[10001] = {"Otto Kranz", "tulip7", "303-555-0101", 142518};
+  const RunResult result = RunOn(dir, UserFile(users), Arguments({"--pairs=tsv"}));
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.screen,
-            "Likely twins: pairs of users who share the keys of two or more checks,\n"
-            "likeliest first. After each check: how many users hold the shared key.\n"
-            "\n"
-            "Too common to count (held by more than 50 users):\n"
-            "  phone like 555-555-0100, 60 users\n"
-            "  birthdate 03-15-90, 60 users\n"
-            "  a password, 60 users\n"
-            "  name S525, 60 users\n"
-            "  surname S500, 60 users\n"
-            "\n"
-            "No pairs share two or more checks; 5 keys were too common to count.\n");
+  EXPECT_EQ(result.errors, "");
+  EXPECT_NE(result.screen.find("\t10001\t10002\tsame\t"), std::string::npos) << result.screen;
+}
+
+// Far more than the 32 KiB the list is written out in: every pair comes
+// out once, in rank order, and the last line counts them all.
+TEST(Pairs, AListLongerThanTheOutputBufferComesOutOnceAndWhole) {
+  TempDir dir;
+  std::vector<UserFields> users;
+  for (int person = 0; person < 400; ++person) {
+    const std::string tag = Letters(person);
+    const UserFields user{"Ann" + tag + " Kay" + tag, "pw" + tag,
+                          "555-555-" + std::to_string(1000 + person), 140000 + person};
+    users.insert(users.end(), {user, user});
+  }
+  const RunResult result = RunOn(dir, UserFile(users), Arguments({"--pairs"}));
+  EXPECT_EQ(result.exit_code, 0);
+  ASSERT_GT(result.screen.size(), 4u * 32 * 1024);
+  std::size_t pairs = 0;
+  for (std::size_t at = result.screen.find("\nPair "); at != std::string::npos;
+       at = result.screen.find("\nPair ", at + 1)) {
+    ++pairs;
+    EXPECT_EQ(result.screen.compare(at + 6, std::to_string(pairs).size() + 1,
+                                    std::to_string(pairs) + ","),
+              0);
+  }
+  EXPECT_EQ(pairs, 400u);
+  EXPECT_NE(result.screen.find("\n400 pairs at or above the threshold of "), std::string::npos);
+}
+
+// No stored byte reaches the terminal as a control code: each shows as its
+// PC screen symbol (on Windows as '?').
+TEST(Pairs, ControlCodesInTheFieldsNeverReachTheTerminal) {
+  TempDir dir;
+  const std::vector<UserFields> users = {
+      {"Eve\x1b[2J Ost", "tulip7", "303\x07" "555-0101", 142518},
+      {"Eve\x1b[2J Ost", "tulip7", "303\x07" "555-0101", 142518},
+  };
+  for (const std::string form : {"--pairs", "--pairs=tsv"}) {
+    SCOPED_TRACE(form);
+    const RunResult result = RunOn(dir, UserFile(AmongStrangers(users)), Arguments({form}));
+    EXPECT_EQ(result.exit_code, 0);
+    for (const char c : result.screen)
+      EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n' || c == '\t');
+    EXPECT_NE(result.screen.find("Eve"), std::string::npos);
+  }
 }
 
 // The same reading as a run: the same refusals and error stops, before any
 // line of the list.
 TEST(Pairs, StopsOnTheErrorsOfARun) {
   TempDir dir;
-  std::string cut = UserFile(kSuspects);
+  const std::vector<UserFields> twins(2, UserFields{"Otto Kranz", "tulip7", "303-555-0101", 142518});
+  std::string cut = UserFile(twins);
   cut.append(100, 'x');
   RunResult result = RunOn(dir, cut, Arguments({"--pairs"}));
   EXPECT_EQ(result.exit_code, 100);
@@ -156,23 +207,6 @@ TEST(Pairs, AFifoIsRefusedAsARunRefusesIt) {
   EXPECT_EQ(result.exit_code, 5);
   EXPECT_EQ(result.screen, "");
   EXPECT_EQ(result.errors, "Runtime error 005 at 0003:0001.\n");
-}
-
-// Users 10001 and 10002 repeat users 1 and 2 but are not checked; past the
-// 10000th user the notice follows the list's last line.
-TEST(Pairs, PastTenThousandUsersTheNoticeFollowsTheList) {
-  TempDir dir;
-  std::vector<UserFields> users(10002, UserFields{});
-  users[0] = users[10000] = kSuspects[0];
-  users[1] = users[10001] = kSuspects[1];
-  const RunResult result = RunOn(dir, UserFile(users), Arguments({"--pairs"}));
-  EXPECT_EQ(result.exit_code, 0);
-  const std::string last_lines =
-      "    2 Edda Wulf                303 555 0101  03-15-90\n"
-      "\n"
-      "1 pair shares two or more checks.\n";
-  EXPECT_TRUE(result.screen.ends_with(last_lines)) << result.screen;
-  EXPECT_EQ(result.errors, UsersLeftOutNotice(10002));
 }
 
 }  // namespace

@@ -1,0 +1,145 @@
+#include "pairs/fields.h"
+
+#include "app/match_keys.h"
+#include "util/fold.h"
+#include "util/soundex.h"
+#include "util/text.h"
+
+namespace twinsift {
+namespace {
+
+constexpr bool IsWordBreak(char c) {
+  return IsBlankOrControl(static_cast<unsigned char>(c));
+}
+
+std::size_t LettersIn(std::string_view word) {
+  std::size_t letters = 0;
+  for (const char c : word) {
+    if (FoldedLetter(static_cast<unsigned char>(c)) != 0) ++letters;
+  }
+  return letters;
+}
+
+// The words of `text` in order, to `visit`, which returns false to stop.
+template <typename Visit>
+void ForEachWord(std::string_view text, Visit visit) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && IsWordBreak(text[at]))
+      ++at;
+    std::size_t end = at;
+    while (end < text.size() && !IsWordBreak(text[end]))
+      ++end;
+    if (end > at && !visit(text.substr(at, end - at))) return;
+    at = end;
+  }
+}
+
+std::string_view FirstWord(std::string_view text) {
+  std::string_view first;
+  ForEachWord(text, [&](std::string_view word) {
+    first = word;
+    return false;
+  });
+  return first;
+}
+
+// The last word of two or more letters, or failing that the last word.
+std::string_view FamilyWord(std::string_view text) {
+  std::string_view last;
+  std::string_view last_long;
+  ForEachWord(text, [&](std::string_view word) {
+    last = word;
+    if (LettersIn(word) >= 2) last_long = word;
+    return true;
+  });
+  return last_long.empty() ? last : last_long;
+}
+
+std::size_t WordCount(std::string_view text) {
+  std::size_t words = 0;
+  ForEachWord(text, [&](std::string_view) {
+    ++words;
+    return true;
+  });
+  return words;
+}
+
+NameWord MakeNameWord(std::string_view word) {
+  NameWord made;
+  // A comma that ends the family name of "Smith, John" is no part of it.
+  while (!word.empty() && word.back() == ',')
+    word.remove_suffix(1);
+  PString<kWordRoom> folded;
+  for (const char c : word) {
+    const unsigned char letter = FoldedLetter(static_cast<unsigned char>(c));
+    if (letter != 0) folded.Append(letter);
+  }
+  made.stored = Word{word};
+  made.folded = Word{folded.view()};
+  if (!folded.empty()) made.sound = SoundexKey(SoundexCode(folded.view()));
+  return made;
+}
+
+// mm-dd-yyyy as eight digits.
+std::array<char, 8> DateDigits(const CalendarDate& date) {
+  const int values[] = {date.month, date.day, date.year / 100 % 100, date.year % 100};
+  std::array<char, 8> digits{};
+  for (std::size_t n = 0; n < 4; ++n) {
+    const int value = values[n] < 0 ? -values[n] : values[n];
+    digits[2 * n] = static_cast<char>('0' + value / 10 % 10);
+    digits[2 * n + 1] = static_cast<char>('0' + value % 10);
+  }
+  return digits;
+}
+
+}  // namespace
+
+NameWords SplitName(std::string_view name) {
+  const std::string_view text = TrimBlanksView(name);
+  const std::size_t comma = text.find(',');
+  if (comma != std::string_view::npos) {
+    const std::string_view family = FamilyWord(text.substr(0, comma));
+    const std::string_view first = FirstWord(text.substr(comma + 1));
+    if (!family.empty() && !first.empty()) return {first, family};
+  }
+  if (WordCount(text) < 2) return {FirstWord(text), {}};
+  return {FirstWord(text), FamilyWord(text)};
+}
+
+PString<kPhoneRoom> PhoneDigits(std::string_view phone) {
+  PString<kPhoneRoom> digits;
+  for (const char c : phone.substr(0, kPhoneRoom)) {
+    if (c >= '0' && c <= '9') digits.Append(static_cast<unsigned char>(c));
+  }
+  if (digits.size() > kLeastPhoneDigits && digits[0] == '1') {
+    return PString<kPhoneRoom>{digits.view().substr(1)};
+  }
+  return digits;
+}
+
+PairFields MakePairFields(const UserRec& user) {
+  PairFields fields;
+  const NameWords words = SplitName(user.name);
+  fields.first = MakeNameWord(words.first);
+  fields.family = MakeNameWord(words.family);
+  const std::string_view phone = user.phone.substr(0, kPhoneRoom);
+  fields.phone = HashedText<kPhoneRoom>{TrimBlanksView(phone)};
+  fields.digits = HashedText<kPhoneRoom>{PhoneDigits(phone).view()};
+  fields.phone_cut = phone.size() == kPhoneRoom;
+  fields.birthdate = user.birthdate;
+  if (user.birthdate != kNoDate) {
+    fields.date = SplitDayNumber(user.birthdate);
+    fields.date_digits = DateDigits(fields.date);
+  }
+  const PString<kPasswordRoom> password{TrimBlanksView(user.password)};
+  PString<kPasswordRoom> upper;
+  for (const char c : password.view())
+    upper.Append(UpCaseChar(static_cast<unsigned char>(c)));
+  fields.password = HashedText<kPasswordRoom>{password.view()};
+  fields.password_upper = HashedText<kPasswordRoom>{upper.view()};
+  if (!password.empty()) fields.password_sound = SoundexKey(SoundexCode(password.view()));
+  return fields;
+}
+
+}  // namespace twinsift

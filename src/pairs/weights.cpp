@@ -1,0 +1,206 @@
+#include "pairs/weights.h"
+
+#include <algorithm>
+
+#include "util/log2.h"
+
+namespace twinsift {
+namespace {
+
+using L = Level;
+
+constexpr std::size_t Index(Level level) {
+  return static_cast<std::size_t>(level);
+}
+
+constexpr std::array<std::uint16_t, kLevelCount> Shares(
+    std::initializer_list<std::pair<Level, std::uint16_t>> shares) {
+  std::array<std::uint16_t, kLevelCount> row{};
+  for (const auto& [level, share] : shares)
+    row[Index(level)] = share;
+  return row;
+}
+
+constexpr std::array<std::array<std::uint16_t, kLevelCount>, kFieldCount> kTwinShares = {{
+    Shares({{L::kSame, 820}, {L::kFolded, 50}, {L::kShortForm, 40}, {L::kOneEdit, 30},
+            {L::kSound, 10}, {L::kDifferent, 50}}),
+    Shares({{L::kSame, 850}, {L::kFolded, 50}, {L::kShortForm, 10}, {L::kOneEdit, 40},
+            {L::kSound, 10}, {L::kDifferent, 40}}),
+    Shares({{L::kSameText, 550}, {L::kSameNumber, 250}, {L::kLastSeven, 20}, {L::kOneDigit, 60},
+            {L::kDifferent, 120}}),
+    Shares({{L::kSame, 850}, {L::kNear, 110}, {L::kDifferent, 40}}),
+    Shares({{L::kSame, 520}, {L::kCase, 80}, {L::kNear, 150}, {L::kSound, 30},
+            {L::kDifferent, 220}}),
+}};
+
+constexpr MilliBits Log2Share(std::uint32_t thousandths) {
+  return Log2RatioMilli(thousandths < 1 ? 1 : thousandths, 1000);
+}
+
+// A 64-bit splitmix sequence: the same random pairs on every run.
+std::uint64_t NextRandom(std::uint64_t& state) {
+  std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+// The users holding the value both hold at a value level: taken swapped,
+// a first name is held in the other's family name, and the other way round.
+std::uint32_t Holders(Field field, Feature feature, bool swapped, std::size_t a, std::size_t b,
+                      const HolderCounts& holders) {
+  const std::uint32_t own = holders.of[static_cast<std::size_t>(feature)][a];
+  const bool name = field == Field::kFirstName || field == Field::kFamilyName;
+  if (!swapped || !name) return own;
+  constexpr auto kFirstToFamily =
+      static_cast<int>(Feature::kFamilyStored) - static_cast<int>(Feature::kFirstStored);
+  const int shift = field == Field::kFirstName ? kFirstToFamily : -kFirstToFamily;
+  const auto other = static_cast<std::size_t>(static_cast<int>(feature) + shift);
+  return std::max<std::uint32_t>(own, holders.of[other][b]);
+}
+
+}  // namespace
+
+bool LooksLikeHousehold(const Comparison& comparison) {
+  if (!Agrees(comparison[Field::kPhone]) || comparison.swapped) return false;
+  const Level first = comparison[Field::kFirstName];
+  if (first == L::kDifferent) return true;
+  return (first == L::kOneEdit || first == L::kSound) && comparison[Field::kBirthdate] == L::kDifferent;
+}
+
+const TwinShareTable kPriorTwinShares = kTwinShares;
+
+TwinShares::TwinShares(const TwinShareTable& shares) : shares_(shares) {
+  for (std::size_t field = 0; field < kFieldCount; ++field) {
+    std::uint32_t up_to = 0;
+    for (std::size_t level = 0; level < kLevelCount; ++level) {
+      up_to += shares[field][level];
+      alone_[field][level] = Log2Share(shares[field][level]);
+      up_to_[field][level] = Log2Share(up_to);
+    }
+  }
+}
+
+void TwinShareTally::Add(const Comparison& comparison, const FieldWeights& weights,
+                         MilliBits sure_from) {
+  for (std::size_t field = 0; field < kFieldCount; ++field) {
+    const Level level = comparison.levels[field];
+    if (level == L::kMissing || weights.total - weights.bits[field] < sure_from) continue;
+    ++tally_[field][Index(level)];
+  }
+}
+
+TwinShareTable TwinShareTally::Shares(const TwinShareTable& prior) const {
+  TwinShareTable shares{};
+  for (std::size_t field = 0; field < kFieldCount; ++field) {
+    std::uint64_t pairs = 0;
+    for (const std::uint32_t count : tally_[field])
+      pairs += count;
+    for (std::size_t level = 0; level < kLevelCount; ++level) {
+      if (prior[field][level] == 0) continue;
+      const std::uint64_t share =
+          (std::uint64_t{tally_[field][level]} * 1000 + std::uint64_t{kPriorStrength} * prior[field][level] +
+           (pairs + kPriorStrength) / 2) /
+          (pairs + kPriorStrength);
+      shares[field][level] = static_cast<std::uint16_t>(std::max<std::uint64_t>(share, 1));
+    }
+  }
+  return shares;
+}
+
+std::optional<Feature> ValueFeature(Field field, Level level) {
+  switch (field) {
+    case Field::kFirstName:
+    case Field::kFamilyName: {
+      const bool first = field == Field::kFirstName;
+      if (level == L::kSame) return first ? Feature::kFirstStored : Feature::kFamilyStored;
+      if (level == L::kFolded) return first ? Feature::kFirstFolded : Feature::kFamilyFolded;
+      if (level == L::kSound) return first ? Feature::kFirstSound : Feature::kFamilySound;
+      return std::nullopt;
+    }
+    case Field::kPhone:
+      if (level == L::kSameText) return Feature::kPhoneText;
+      if (level == L::kSameNumber) return Feature::kPhoneNumber;
+      if (level == L::kLastSeven) return Feature::kLastSeven;
+      return std::nullopt;
+    case Field::kBirthdate:
+      if (level == L::kSame) return Feature::kBirthdate;
+      return std::nullopt;
+    case Field::kPassword:
+      if (level == L::kSame) return Feature::kPassword;
+      if (level == L::kCase) return Feature::kPasswordUpper;
+      if (level == L::kSound) return Feature::kPasswordSound;
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+void ChanceLevels::Sample(std::span<const PairFields> users) {
+  tally_ = {};
+  pairs_ = 0;
+  const std::size_t count = users.size();
+  const auto tally = [this, users](std::size_t a, std::size_t b) {
+    const Comparison comparison = Compare(users[a], users[b]);
+    for (std::size_t field = 0; field < kFieldCount; ++field)
+      ++tally_[field][Index(comparison.levels[field])];
+    ++pairs_;
+  };
+  const std::uint64_t all_pairs = count < 2 ? 0 : std::uint64_t{count} * (count - 1) / 2;
+  if (all_pairs <= kSampledPairs) {
+    for (std::size_t a = 0; a < count; ++a) {
+      for (std::size_t b = a + 1; b < count; ++b)
+        tally(a, b);
+    }
+  } else {
+    std::uint64_t state = 0x7477696E73696674ull;
+    while (pairs_ < kSampledPairs) {
+      const std::size_t a = NextRandom(state) % count;
+      const std::size_t b = NextRandom(state) % count;
+      if (a != b) tally(a, b);
+    }
+  }
+  for (std::size_t field = 0; field < kFieldCount; ++field) {
+    for (std::size_t level = 0; level < kLevelCount; ++level)
+      log2_chance_[field][level] =
+          Log2RatioMilli(std::uint64_t{tally_[field][level]} + 1, std::uint64_t{pairs_} + 1);
+  }
+}
+
+MilliBits HolderLog2::Of(std::uint32_t holders) {
+  if (!ready_) {
+    known_.fill(kUnknown);
+    ready_ = true;
+  }
+  MilliBits& known = known_[holders & 0xFFFF];
+  if (known == kUnknown) known = Log2Milli(holders);
+  return known;
+}
+
+FieldWeights Weigh(const Comparison& comparison, std::size_t a, std::size_t b,
+                   const WeightSources& sources) {
+  FieldWeights weights;
+  const MilliBits log2_users = sources.log2->Of(sources.users);
+  for (std::size_t n = 0; n < kFieldCount; ++n) {
+    const auto field = static_cast<Field>(n);
+    const Level level = comparison.levels[n];
+    if (level == L::kMissing) continue;
+    if (const std::optional<Feature> feature = ValueFeature(field, level)) {
+      const std::uint32_t holding = Holders(field, *feature, comparison.swapped, a, b, sources.holders);
+      weights.bits[n] = sources.twin->Log2UpTo(n, level) -
+                        (sources.log2->Of(std::max<std::uint32_t>(holding, 1)) - log2_users);
+    } else {
+      weights.bits[n] = sources.twin->Log2Alone(n, level) - sources.chance->Log2Chance(field, level);
+    }
+  }
+  if (LooksLikeHousehold(comparison)) {
+    for (const Field field : {Field::kPhone, Field::kPassword}) {
+      MilliBits& bits = weights.bits[static_cast<std::size_t>(field)];
+      bits = std::min(bits, kHouseholdBits);
+    }
+  }
+  for (const MilliBits bits : weights.bits)
+    weights.total += bits;
+  return weights;
+}
+
+}  // namespace twinsift

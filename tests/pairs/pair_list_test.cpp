@@ -1,0 +1,126 @@
+#include "pairs/pair_list.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace twinsift {
+namespace {
+
+struct User {
+  std::string name;
+  std::string password;
+  std::string phone;
+  DayNumber birthdate;
+};
+
+// 300 users with nothing in common, then `users`; the list with the pairs
+// below the threshold. Record n + 1 is user n.
+class PairList {
+ public:
+  explicit PairList(const std::vector<User>& users) : storage_(std::make_unique<PairListStorage>()) {
+    std::vector<User> all;
+    for (std::size_t n = 0; n < 300; ++n) {
+      const std::string tag = std::to_string(10000 + n);
+      all.push_back({"Zed" + tag + " Ulm" + tag, "qz" + tag, "606-555-" + tag.substr(1),
+                     static_cast<DayNumber>(100000 + 11 * n)});
+    }
+    all.insert(all.end(), users.begin(), users.end());
+    for (const User& user : all) {
+      const UserRec record{user.name, user.password, user.phone, user.birthdate};
+      const std::size_t n = storage_->user_count++;
+      storage_->fields[n] = MakePairFields(record);
+      for (const Check& check : kChecks)
+        storage_->check_keys[n][check.kind] = check.key(record);
+    }
+    FindPairs(*storage_);
+    ForEachListedPair(*storage_, true, [this](const ListedPair& pair) { listed_.push_back(pair); });
+  }
+  const std::vector<ListedPair>& listed() const { return listed_; }
+  const PairListStorage& storage() const { return *storage_; }
+  // The user index of the n-th of `users`.
+  static std::uint16_t At(std::size_t n) { return static_cast<std::uint16_t>(300 + n); }
+
+ private:
+  std::unique_ptr<PairListStorage> storage_;
+  std::vector<ListedPair> listed_;
+};
+
+// B has A's phone and password and C's birthdate; C's password is A's with
+// a digit more. A and B, B and C are twins; A and C alone would not be,
+// but their group of three shows them, marked as implied.
+TEST(PairList, AGroupOfThreeShowsAllItsPairs) {
+  const DayNumber d1 = 140000;
+  const DayNumber d2 = 141234;
+  const PairList list({{"Quincy Ashworth", "zebra11", "707-555-0001", d1},
+                       {"Quincy Ashworth", "zebra11", "707-555-0001", d2},
+                       {"Quincy Ashworth", "zebra119", "808-555-0002", d2}});
+  const MilliBits threshold = list.storage().threshold;
+  ASSERT_EQ(list.storage().groups, 1u);
+  ASSERT_GE(list.listed().size(), 3u);
+  const std::vector<ListedPair> group(list.listed().begin(), list.listed().begin() + 3);
+  for (std::size_t n = 0; n < 3; ++n) {
+    EXPECT_EQ(group[n].group, 1u);
+    if (n > 0) EXPECT_LE(group[n].weights.total, group[n - 1].weights.total);
+  }
+  EXPECT_EQ(group[2].a, PairList::At(0));
+  EXPECT_EQ(group[2].b, PairList::At(2));
+  EXPECT_LT(group[2].weights.total, threshold);
+  EXPECT_EQ(group[2].status, PairStatus::kImplied);
+  EXPECT_EQ(group[1].status, PairStatus::kAbove);
+  // Shown once: not again among the pairs below.
+  for (std::size_t n = 3; n < list.listed().size(); ++n) {
+    EXPECT_FALSE(list.listed()[n].a == group[2].a && list.listed()[n].b == group[2].b);
+  }
+}
+
+// Five registrations of one person: one group; a larger group than four
+// shows only its pairs at or above the threshold, here all ten. Groups
+// stand at their best pairs' places, strongest first, and a pair below the
+// threshold between two groups belongs to neither.
+TEST(PairList, GroupsInTheOrderOfTheirBestPairs) {
+  std::vector<User> users(5, User{"Olga Prendergast", "hyacinth5", "202-555-0177", 131313});
+  users.push_back({"Ivo Quist", "mango7", "303-555-0188", 128888});
+  users.push_back({"Ivo Quist", "mango7", "303-555-0188", 128888});
+  users.push_back({"Ivo Quist", "hunter2", "404-555-0199", 127777});
+  const PairList list(users);
+  const std::vector<ListedPair>& listed = list.listed();
+  std::size_t olga = 0;
+  for (const ListedPair& pair : listed) {
+    if (pair.group == 0) {
+      EXPECT_EQ(pair.status, PairStatus::kBelow);
+      continue;
+    }
+    EXPECT_EQ(pair.status, PairStatus::kAbove);
+    if (pair.a < PairList::At(5)) ++olga;
+  }
+  EXPECT_EQ(olga, 10u);
+  EXPECT_EQ(list.storage().groups, 2u);
+  // Groups numbered as they come, each at its best pair's place: the rarer
+  // Ivo Quist, held by two users, before the five of Olga Prendergast.
+  EXPECT_EQ(listed.front().a, PairList::At(5));
+  MilliBits best_of_last_group = listed.front().weights.total;
+  for (std::size_t n = 1; n < listed.size() && listed[n].group != 0; ++n) {
+    const bool new_group = listed[n].group != listed[n - 1].group;
+    EXPECT_EQ(listed[n].group, listed[n - 1].group + (new_group ? 1 : 0));
+    if (new_group) {
+      EXPECT_LE(listed[n].weights.total, best_of_last_group);
+      best_of_last_group = listed[n].weights.total;
+    } else {
+      EXPECT_LE(listed[n].weights.total, listed[n - 1].weights.total);
+    }
+  }
+}
+
+// The threshold stands for odds of 9 to 1 when 1 user in 20 registered
+// twice: log2(9) + log2(10 * (users - 1)).
+TEST(PairList, TheThresholdGrowsWithTheFile) {
+  EXPECT_EQ(ThresholdFor(10000), 3170 + 16610 - 1);  // log2(99990) = 16.6094
+  EXPECT_EQ(ThresholdFor(2), 3170 + 3322);
+  EXPECT_EQ(kThresholdPercent, 90u);
+}
+
+}  // namespace
+}  // namespace twinsift

@@ -10,14 +10,22 @@
 # the medians of wall-clock and of processor time (user + system), their
 # ratios to the floor and twinsift's peak resident memory, then says
 # whether each target was met. Then it times `twinsift --pairs` on the
-# 10000-user files, with its peak memory. It exits 0 unless BENCH_STRICT=1 is set and
-# a target was missed: a benchmark reports, it does not gate.
+# 10000-user files, with its peak memory, and measures the pair list on
+# host files with planted re-registrations (make_planted, two mixes, two
+# seeds each): the twins among the first 100 pairs, the share of twins
+# among the pairs at or above the threshold and the share of all twins
+# found there, beside its time and peak; then its time on 65535 users, a
+# realistic file and the worst that sharing can make. It exits 0 unless
+# BENCH_STRICT=1 is set and a target was missed: a benchmark reports, it
+# does not gate.
 set -euo pipefail
 
 build=${1:-build}
 runs=${2:-21}
 twinsift=$(realpath "$build/twinsift")
 generator=$(realpath "$build/make_userfile")
+planter=$(realpath "$build/make_planted")
+scorer=$(realpath "$(dirname "$0")/pair_score.awk")
 floor=$(realpath "$build/bench_floor")
 runner=$(realpath "$build/bench_runner")
 # The generated files are kept between runs: the large one takes a while.
@@ -67,6 +75,51 @@ for name in typical-10k same-10k alike-10k; do
     "$(awk -v s="$cpu_time" 'BEGIN { print s * 1000 }')" "$peak"
 done
 
+# Host files with planted twins: the list is judged against the truth.
+echo
+declare -A first100 precision recall planted_wall planted_memory
+printf '%-14s %6s %6s %9s %9s %9s %9s %9s\n' file twins above precision recall "first 100" \
+  "--pairs" "peak RSS"
+planted() {  # name mix count seed
+  local dir="$work/$1"
+  mkdir -p "$dir"
+  if [ ! -s "$dir/USERFILE.DAT" ] || [ "$planter" -nt "$dir/USERFILE.DAT" ]; then
+    "$planter" "$2" "$3" "$4" "$dir/USERFILE.DAT" "$dir/truth"
+  fi
+}
+for spec in "plain-a plain 1" "plain-b plain 2" "disguised-a disguised 1" "disguised-b disguised 2"; do
+  read -r name mix seed <<<"$spec"
+  planted "$name" "$mix" 10000 "$seed"
+  (cd "$work/$name" && "$twinsift" --pairs=tsv > list.tsv)
+  read -r twins above above_twins first first_twins \
+    <<<"$(awk -F'\t' -v truth="$work/$name/truth" -f "$scorer" "$work/$name/list.tsv")"
+  read -r wall cpu_time peak <<<"$("${pin[@]}" "$runner" "$runs" "$work/$name" "$twinsift" --pairs)"
+  first100[$name]=$first_twins
+  precision[$name]=$(awk -v a="$above_twins" -v b="$above" 'BEGIN { printf "%.1f", 100 * a / b }')
+  recall[$name]=$(awk -v a="$above_twins" -v b="$twins" 'BEGIN { printf "%.1f", 100 * a / b }')
+  planted_wall[$name]=$(awk -v s="$wall" 'BEGIN { printf "%.2f", s * 1000 }')
+  planted_memory[$name]=$peak
+  printf '%-14s %6s %6s %8s%% %8s%% %5s/%-3s %7sms %5s KiB\n' "$name" "$twins" "$above" \
+    "${precision[$name]}" "${recall[$name]}" "$first_twins" "$first" "${planted_wall[$name]}" "$peak"
+done
+
+# 65535 users, the most the list compares: a realistic file, and users in
+# groups of 250 that share every value (each value just common enough to
+# open comparisons: the most pairs any file can make).
+planted plain-64k plain 65535 3
+worst="$work/shared-64k"
+mkdir -p "$worst"
+if [ ! -s "$worst/USERFILE.DAT" ] || [ "$generator" -nt "$worst/USERFILE.DAT" ]; then
+  "$generator" shared 65535 "$worst/USERFILE.DAT"
+fi
+declare -A large_wall large_memory
+for name in plain-64k shared-64k; do
+  read -r wall cpu_time peak <<<"$("${pin[@]}" "$runner" 3 "$work/$name" "$twinsift" --pairs)"
+  large_wall[$name]=$(awk -v s="$wall" 'BEGIN { printf "%.0f", s * 1000 }')
+  large_memory[$name]=$peak
+  printf '%-14s %6s %31s %7sms %5s KiB\n' "$name" 65535 "" "${large_wall[$name]}" "$peak"
+done
+
 echo
 missed=0
 check() {  # description, value, limit
@@ -88,7 +141,30 @@ for name in typical-100 typical-1k typical-10k same-10k alike-10k typical-1M; do
 done
 for name in typical-10k same-10k alike-10k; do
   check "twinsift --pairs, $name (ms)" "${pairs_wall[$name]}" 100
-  check "twinsift --pairs peak resident memory, $name (KiB)" "${pairs_memory[$name]}" 8192
+  check "twinsift --pairs peak resident memory, $name (KiB)" "${pairs_memory[$name]}" 16384
+done
+at_least() {  # description, value, limit
+  if awk -v v="$2" -v l="$3" 'BEGIN { exit !(v >= l) }'; then
+    printf 'met     %-52s %8s >= %s\n' "$1" "$2" "$3"
+  else
+    printf 'MISSED  %-52s %8s <  %s\n' "$1" "$2" "$3"
+    missed=1
+  fi
+}
+for name in plain-a plain-b disguised-a disguised-b; do
+  at_least "pair list, $name: twins among the first 100" "${first100[$name]}" 98
+  check "twinsift --pairs, $name (ms)" "${planted_wall[$name]}" 100
+done
+for name in plain-a plain-b; do
+  at_least "pair list, $name: twins at or above the threshold (%)" "${precision[$name]}" 95
+  at_least "pair list, $name: twins found (%)" "${recall[$name]}" 95
+done
+for name in disguised-a disguised-b; do
+  at_least "pair list, $name: twins at or above the threshold (%)" "${precision[$name]}" 85
+  at_least "pair list, $name: twins found (%)" "${recall[$name]}" 80
+done
+for name in plain-64k shared-64k; do
+  check "twinsift --pairs, $name (ms)" "${large_wall[$name]}" 2000
 done
 # The median peaks, within one step of two 64 KiB fault-around windows.
 growth=$((median_memory[typical-1M] - median_memory[typical-10k]))

@@ -3,6 +3,8 @@
 //   make_userfile sample PATH          the shipped sample (examples/)
 //   make_userfile typical COUNT PATH   COUNT users, a few percent registered twice
 //   make_userfile same COUNT PATH      COUNT users with identical fields
+//   make_userfile shared COUNT PATH    COUNT users in groups of 250 who share
+//                                      every field, each group its own
 //   make_userfile alike COUNT PATH     COUNT users who share every key, their
 //                                      texts different
 //
@@ -186,6 +188,25 @@ std::string SameFile(std::uint32_t count) {
   return file;
 }
 
+// The most pairs a file can make the pair list weigh: a value that 250
+// users share still opens comparisons, and these share all of them.
+std::string SharedFile(std::uint32_t count) {
+  constexpr std::uint32_t kGroup = 250;
+  std::string file = HeaderRecord();
+  for (std::uint32_t n = 0; n < count; ++n) {
+    const std::uint32_t group = n / kGroup;
+    std::string tag;
+    for (std::uint32_t rest = group; tag.empty() || rest > 0; rest /= 26)
+      tag.insert(tag.begin(), static_cast<char>('a' + rest % 26));
+    char phone[16];
+    std::snprintf(phone, sizeof phone, "555-%03u-%04u", group % 1000, group);
+    const UserFields user{"Ann" + tag + " Kay" + tag, "pw" + tag, phone,
+                          static_cast<DayNumber>(120000 + group)};
+    AppendRecord(file, EncodeUser(user));
+  }
+  return file;
+}
+
 std::string AlikeFile(std::uint32_t count) {
   std::string file = HeaderRecord();
   for (std::uint32_t n = 0; n < count; ++n)
@@ -213,7 +234,7 @@ int WriteFile(const char* path, const std::string& bytes) {
 int Usage() {
   std::fputs(
       "usage: make_userfile sample PATH | typical COUNT PATH | same COUNT PATH |\n"
-      "       alike COUNT PATH\n"
+      "       shared COUNT PATH | alike COUNT PATH\n"
       "  COUNT is a number of users from 0 to 10000000\n",
       stderr);
   return 2;
@@ -237,10 +258,11 @@ std::optional<std::uint32_t> ParseCount(std::string_view text) {
 int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "";
   if (mode == "sample" && argc == 3) return WriteFile(argv[2], SampleFile());
-  if ((mode == "typical" || mode == "same" || mode == "alike") && argc == 4) {
+  if ((mode == "typical" || mode == "same" || mode == "shared" || mode == "alike") && argc == 4) {
     const std::optional<std::uint32_t> count = ParseCount(argv[2]);
     if (!count) return Usage();
     if (mode == "typical") return WriteFile(argv[3], TypicalFile(*count));
+    if (mode == "shared") return WriteFile(argv[3], SharedFile(*count));
     return WriteFile(argv[3], mode == "same" ? SameFile(*count) : AlikeFile(*count));
   }
   return Usage();

@@ -61,17 +61,4 @@ std::optional<std::uint32_t> FeatureValue(Feature feature, const FeatureSource& 
   return static_cast<std::uint32_t>(key);
 }
 
-bool OpensComparisons(Feature feature) {
-  switch (feature) {
-    case Feature::kPhoneNumber:
-    case Feature::kLastSeven:
-    case Feature::kWholeName:
-    case Feature::kPassword:
-    case Feature::kBirthdate:
-      return true;
-    default:
-      return static_cast<std::size_t>(feature) >= kFieldFeatureCount;
-  }
-}
-
 }  // namespace twinsift

@@ -56,6 +56,17 @@ std::optional<std::uint32_t> FeatureValue(Feature feature, const FeatureSource& 
 // The features whose shared values open comparisons: every check's key,
 // the phone's number and last seven digits, the folded whole name, the
 // password as stored and the birthdate.
-bool OpensComparisons(Feature feature);
+constexpr bool OpensComparisons(Feature feature) {
+  switch (feature) {
+    case Feature::kPhoneNumber:
+    case Feature::kLastSeven:
+    case Feature::kWholeName:
+    case Feature::kPassword:
+    case Feature::kBirthdate:
+      return true;
+    default:
+      return static_cast<std::size_t>(feature) >= kFieldFeatureCount;
+  }
+}
 
 }  // namespace twinsift

@@ -118,6 +118,10 @@ Level CompareNameWords(const NameWord& a, const NameWord& b) {
   const std::string_view x = a.folded.view();
   const std::string_view y = b.folded.view();
   if (a.folded == b.folded) return Level::kFolded;
+  // Other first letters leave only one edit, at the first letter, and that
+  // only for lengths at most one apart: most pairs end here.
+  const std::size_t apart = x.size() > y.size() ? x.size() - y.size() : y.size() - x.size();
+  if (x[0] != y[0] && apart > 1) return Level::kDifferent;
   if (IsShortForm(x, y) || IsShortForm(y, x)) return Level::kShortForm;
   if (OneEditApart(x, y)) return Level::kOneEdit;
   if (a.sound == b.sound) return Level::kSound;

@@ -1,6 +1,7 @@
 #include "pairs/pair_list.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "util/log2.h"
 
@@ -11,6 +12,28 @@ constexpr std::uint64_t kUserMask = 0xFFFF;
 
 FeatureSource SourceOf(const PairListStorage& storage, std::size_t user) {
   return {storage.fields[user], storage.check_keys[user]};
+}
+
+// Sorts entries added in the order of their users by value, keeping that
+// order among equal values: a byte of the value a pass, least significant
+// first, and a pass left out where every entry has the same byte.
+void SortByValue(std::span<std::uint64_t> entries, PairListStorage& storage) {
+  std::span<std::uint64_t> from = entries;
+  std::span<std::uint64_t> to{storage.sort_scratch.data(), entries.size()};
+  for (int shift = 16; shift < 48; shift += 8) {
+    std::array<std::uint32_t, 256>& counts = storage.digit_counts;
+    counts.fill(0);
+    for (const std::uint64_t entry : from)
+      ++counts[entry >> shift & 0xFF];
+    if (counts[from.front() >> shift & 0xFF] == from.size()) continue;
+    std::uint32_t start = 0;
+    for (std::uint32_t& count : counts)
+      start += std::exchange(count, start);
+    for (const std::uint64_t entry : from)
+      to[counts[entry >> shift & 0xFF]++] = entry;
+    std::swap(from, to);
+  }
+  if (from.data() != entries.data()) std::copy(from.begin(), from.end(), entries.begin());
 }
 
 // Sorts one feature's values and notes, for every user, where the holders
@@ -25,15 +48,16 @@ void IndexValues(Feature feature, PairListStorage& storage) {
       index.sorted[count++] = std::uint64_t{*value} << 16 | user;
     }
   }
-  std::sort(index.sorted.begin(), index.sorted.begin() + static_cast<std::ptrdiff_t>(count));
+  if (count > 0) SortByValue({index.sorted.data(), count}, storage);
   for (std::size_t start = 0, end = 0; start < count; start = end) {
     const std::uint64_t value = index.sorted[start] >> 16;
     while (end < count && index.sorted[end] >> 16 == value)
       ++end;
     for (std::size_t n = start; n < end; ++n) {
       const std::size_t user = index.sorted[n] & kUserMask;
-      index.first[user] = static_cast<std::uint16_t>(start);
       index.holders[user] = static_cast<std::uint16_t>(end - start);
+      index.position[user] = static_cast<std::uint16_t>(n);
+      index.later_holders[user] = static_cast<std::uint16_t>(end - n - 1);
     }
   }
 }
@@ -80,19 +104,35 @@ class PairKeeper {
   MilliBits floor_ = storage_.floor;
 };
 
+struct OpeningFeatures {
+  std::array<std::size_t, kFeatureCount> features{};
+  std::size_t count = 0;
+  const std::size_t* begin() const { return features.data(); }
+  const std::size_t* end() const { return features.data() + count; }
+};
+
+constexpr OpeningFeatures MakeOpeningFeatures() {
+  OpeningFeatures opening;
+  for (std::size_t f = 0; f < kFeatureCount; ++f) {
+    if (OpensComparisons(static_cast<Feature>(f))) opening.features[opening.count++] = f;
+  }
+  return opening;
+}
+constexpr OpeningFeatures kOpeningFeatures = MakeOpeningFeatures();
+
 // Every later user who shares a value of `user`'s that opens comparisons,
 // each once.
 void WeighCandidatesOf(std::uint16_t user, PairListStorage& storage, PairKeeper& keeper) {
   const auto mark = static_cast<std::uint16_t>(user + 1);
-  for (std::size_t f = 0; f < kFeatureCount; ++f) {
-    if (!OpensComparisons(static_cast<Feature>(f))) continue;
+  for (const std::size_t f : kOpeningFeatures) {
     const ValueIndex& index = storage.values[f];
     const std::uint16_t holders = index.holders[user];
     if (holders < 2 || holders > kMostSharing) continue;
-    const std::size_t first = index.first[user];
-    for (std::size_t n = first; n < first + holders; ++n) {
+    // The holders of one value stand in the order of their numbers.
+    const std::size_t from = index.position[user] + 1u;
+    for (std::size_t n = from; n < from + index.later_holders[user]; ++n) {
       const auto other = static_cast<std::uint16_t>(index.sorted[n] & kUserMask);
-      if (other <= user || storage.met_by[other] == mark) continue;
+      if (storage.met_by[other] == mark) continue;
       storage.met_by[other] = mark;
       keeper.Weigh(user, other);
     }

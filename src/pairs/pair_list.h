@@ -32,7 +32,7 @@ namespace twinsift {
 
 // Record numbers are 16 bits: users 1 to 65535.
 inline constexpr std::size_t kMostUsers = 65535;
-inline constexpr std::uint16_t kMostSharing = 250;
+inline constexpr std::uint16_t kMostSharing = 200;
 
 // The threshold: a pair at it is kThresholdOdds times as likely a twin as
 // not, when 1 user in kPriorOneIn registered twice. The weights say how many
@@ -65,12 +65,14 @@ struct ScoredPair {
   MilliBits total = 0;
 };
 
-// Where a feature's values stand sorted, and per user how many users hold
-// its value (0 for none) and where they start.
+// A feature's values sorted, each with its user, and per user how many
+// users hold its value (0 for none), where the user stands among them and
+// how many holders follow it there (the ones with higher numbers).
 struct ValueIndex {
   std::array<std::uint64_t, kMostUsers> sorted{};  // value << 16 | user
-  std::array<std::uint16_t, kMostUsers> first{};
   std::array<std::uint16_t, kMostUsers> holders{};
+  std::array<std::uint16_t, kMostUsers> position{};
+  std::array<std::uint16_t, kMostUsers> later_holders{};
 };
 
 enum class PairStatus : std::uint8_t {
@@ -96,6 +98,9 @@ struct PairListStorage {
   std::uint32_t user_count = 0;
 
   std::array<ValueIndex, kFeatureCount> values{};
+  // The sort's second half and its counts.
+  std::array<std::uint64_t, kMostUsers> sort_scratch{};
+  std::array<std::uint32_t, 256> digit_counts{};
   ChanceLevels chance;
   TwinShares twin;
   // Worked out as the weights need them, also while the list is written.

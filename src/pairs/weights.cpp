@@ -135,6 +135,22 @@ std::optional<Feature> ValueFeature(Field field, Level level) {
   return std::nullopt;
 }
 
+namespace {
+
+using ValueFeatureTable = std::array<std::array<std::optional<Feature>, kLevelCount>, kFieldCount>;
+
+ValueFeatureTable MakeValueFeatures() {
+  ValueFeatureTable table{};
+  for (std::size_t field = 0; field < kFieldCount; ++field) {
+    for (std::size_t level = 0; level < kLevelCount; ++level)
+      table[field][level] = ValueFeature(static_cast<Field>(field), static_cast<Level>(level));
+  }
+  return table;
+}
+const ValueFeatureTable kValueFeatures = MakeValueFeatures();
+
+}  // namespace
+
 void ChanceLevels::Sample(std::span<const PairFields> users) {
   tally_ = {};
   pairs_ = 0;
@@ -184,7 +200,7 @@ FieldWeights Weigh(const Comparison& comparison, std::size_t a, std::size_t b,
     const auto field = static_cast<Field>(n);
     const Level level = comparison.levels[n];
     if (level == L::kMissing) continue;
-    if (const std::optional<Feature> feature = ValueFeature(field, level)) {
+    if (const std::optional<Feature> feature = kValueFeatures[n][Index(level)]) {
       const std::uint32_t holding = Holders(field, *feature, comparison.swapped, a, b, sources.holders);
       weights.bits[n] = sources.twin->Log2UpTo(n, level) -
                         (sources.log2->Of(std::max<std::uint32_t>(holding, 1)) - log2_users);

@@ -33,7 +33,11 @@ template <std::size_t Max>
 class HashedText {
  public:
   constexpr HashedText() = default;
-  explicit HashedText(std::string_view text) : text_(text), hash_(TextHash(text_.view())) {}
+  // Past the text the storage stays zero bytes: copies move all of it.
+  explicit HashedText(std::string_view text) {
+    text_.Append(text);
+    hash_ = TextHash(text_.view());
+  }
   std::string_view view() const { return text_.view(); }
   std::size_t size() const { return text_.size(); }
   bool empty() const { return text_.size() == 0; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace twinsift {
 namespace {
@@ -20,10 +21,16 @@ DayNumber Day(int year, int month, int day) {
 }
 
 struct Fields {
+  Fields(std::string name_text, std::string password_text = {}, std::string phone_text = {},
+         DayNumber day = kNoDate)
+      : name(std::move(name_text)),
+        password(std::move(password_text)),
+        phone(std::move(phone_text)),
+        birthdate(day) {}
   std::string name;
   std::string password;
   std::string phone;
-  DayNumber birthdate = kNoDate;
+  DayNumber birthdate;
 };
 
 Comparison CompareUsers(const Fields& a, const Fields& b) {

@@ -63,7 +63,9 @@ TEST(PairList, AGroupOfThreeShowsAllItsPairs) {
   const std::vector<ListedPair> group(list.listed().begin(), list.listed().begin() + 3);
   for (std::size_t n = 0; n < 3; ++n) {
     EXPECT_EQ(group[n].group, 1u);
-    if (n > 0) EXPECT_LE(group[n].weights.total, group[n - 1].weights.total);
+    if (n > 0) {
+      EXPECT_LE(group[n].weights.total, group[n - 1].weights.total);
+    }
   }
   EXPECT_EQ(group[2].a, PairList::At(0));
   EXPECT_EQ(group[2].b, PairList::At(2));

@@ -107,7 +107,9 @@ TEST(Weigh, AHouseholdsPhoneAndPasswordCountLittle) {
     const MilliBits password = weights.bits[static_cast<std::size_t>(Field::kPassword)];
     EXPECT_EQ(phone == kHouseholdBits, c.household);
     EXPECT_EQ(password == kHouseholdBits, c.household);
-    if (!c.household) EXPECT_GT(phone, 7000);
+    if (!c.household) {
+      EXPECT_GT(phone, 7000);
+    }
   }
   // The same phone, and the first name missing: no household to tell.
   EXPECT_FALSE(LooksLikeHousehold(Levels(kMissing, kMissing, Level::kSameText, kMissing, kMissing)));

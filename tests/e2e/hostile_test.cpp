@@ -92,6 +92,10 @@ TEST(HostileUmask, ANewReportIsWrittenAndTheOwnersWhateverTheUmask) {
 // `twinsift > TWINSIFT.DUP`, `2>> USERFILE.DAT` and the like: the screen's
 // or the errors' lines would land in the program's own files.
 TEST(HostileChannels, AChannelThatIsTheReportOrTheUserFileIsRefused) {
+  if (TargetIsWindows()) {
+    GTEST_SKIP() << "under Wine a redirected Linux descriptor reaches the program as a handle "
+                    "that does not name its file";
+  }
   struct Case {
     std::string name;
     bool on_stdout;

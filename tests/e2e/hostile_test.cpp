@@ -57,7 +57,9 @@ TEST(HostileLinks, AReportThatIsALinkIsRefusedAndItsTargetLeftAlone) {
     EXPECT_EQ(result.screen, kBanner);
     EXPECT_EQ(result.errors, kRefusedReport);
     EXPECT_EQ(elsewhere.Exists("precious"), !dangling);
-    if (!dangling) EXPECT_EQ(elsewhere.Read("precious"), "precious\n");
+    if (!dangling) {
+      EXPECT_EQ(elsewhere.Read("precious"), "precious\n");
+    }
     char link[256] = {};
     ASSERT_GT(::readlink((dir / "TWINSIFT.DUP").c_str(), link, sizeof link - 1), 0);
     EXPECT_EQ(std::string(link), target);
@@ -125,7 +127,9 @@ TEST(HostileChannels, AChannelThatIsTheReportOrTheUserFileIsRefused) {
     // Before any screen line: the other channel has the error line alone.
     EXPECT_EQ(capture.Read("other"), c.errors);
     EXPECT_EQ(dir.Read("USERFILE.DAT"), user_file);
-    if (c.name == "TWINSIFT.DUP") EXPECT_EQ(dir.Read("TWINSIFT.DUP"), "the last report\r\n");
+    if (c.name == "TWINSIFT.DUP") {
+      EXPECT_EQ(dir.Read("TWINSIFT.DUP"), "the last report\r\n");
+    }
   }
 }
 

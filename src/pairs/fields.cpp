@@ -66,7 +66,7 @@ std::size_t WordCount(std::string_view text) {
 }
 
 NameWord MakeNameWord(std::string_view word) {
-  NameWord made;
+  NameWord made{};
   // A comma that ends the family name of "Smith, John" is no part of it.
   while (!word.empty() && word.back() == ',')
     word.remove_suffix(1);
@@ -119,7 +119,7 @@ PString<kPhoneRoom> PhoneDigits(std::string_view phone) {
 }
 
 PairFields MakePairFields(const UserRec& user) {
-  PairFields fields;
+  PairFields fields{};
   const NameWords words = SplitName(user.name);
   fields.first = MakeNameWord(words.first);
   fields.family = MakeNameWord(words.family);

@@ -14,6 +14,7 @@
 
 #include "userfile/user_record.h"
 #include "util/dates.h"
+#include "util/fixed_text.h"
 #include "util/pstring.h"
 #include "util/text_hash.h"
 
@@ -32,15 +33,11 @@ inline constexpr std::size_t kLeastPhoneDigits = 7;
 template <std::size_t Max>
 class HashedText {
  public:
-  constexpr HashedText() = default;
-  // Past the text the storage stays zero bytes: copies move all of it.
-  explicit HashedText(std::string_view text) {
-    text_.Append(text);
-    hash_ = TextHash(text_.view());
-  }
+  HashedText() = default;
+  explicit HashedText(std::string_view text) : text_(text), hash_(TextHash(text_.view())) {}
   std::string_view view() const { return text_.view(); }
   std::size_t size() const { return text_.size(); }
-  bool empty() const { return text_.size() == 0; }
+  bool empty() const { return text_.empty(); }
   unsigned char operator[](std::size_t i) const { return text_[i]; }
   std::uint32_t hash() const { return hash_; }
   friend bool operator==(const HashedText& a, const HashedText& b) {
@@ -48,16 +45,19 @@ class HashedText {
   }
 
  private:
-  PString<Max> text_{typename PString<Max>::Zeroed{}};
-  std::uint32_t hash_ = 0;
+  FixedText<Max> text_;
+  std::uint32_t hash_;
 };
 
 using Word = HashedText<kWordRoom>;
 
+// The types below have no defaults of their own: a table of them in
+// static storage is all zero bytes, set up at no cost, and MakePairFields
+// makes every one.
 struct NameWord {
-  Word stored;             // as stored, punctuation and all; empty when missing
-  Word folded;             // its letters folded: accents off, capitals
-  std::int32_t sound = 0;  // the Soundex key of the folded letters
+  Word stored;        // as stored, punctuation and all; empty when missing
+  Word folded;        // its letters folded: accents off, capitals
+  std::int32_t sound;  // the Soundex key of the folded letters
   bool missing() const { return folded.empty(); }
 };
 
@@ -67,14 +67,13 @@ struct PairFields {
   HashedText<kPhoneRoom> phone;   // as stored, trimmed
   HashedText<kPhoneRoom> digits;  // without a country code 1
   // The field was full: the number may go on past what was stored.
-  bool phone_cut = false;
-  // 0 until made: static storage of these stays all zero bytes, and free.
-  DayNumber birthdate = 0;
-  CalendarDate date{};              // the birthdate's day, month and year
-  std::array<char, 8> date_digits{};  // mm-dd-yyyy as eight digits
+  bool phone_cut;
+  DayNumber birthdate;
+  CalendarDate date;                // the birthdate's day, month and year
+  std::array<char, 8> date_digits;  // mm-dd-yyyy as eight digits
   HashedText<kPasswordRoom> password;  // trimmed
   HashedText<kPasswordRoom> password_upper;
-  std::int32_t password_sound = 0;
+  std::int32_t password_sound;
 
   bool phone_missing() const { return digits.size() < kLeastPhoneDigits; }
   bool password_missing() const { return password.empty(); }

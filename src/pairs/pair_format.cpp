@@ -67,7 +67,8 @@ void AppendCells(std::string& out, const ListedPair& pair, const ListStyle& styl
 }
 
 DupEntry ShownEntry(const ShownUser& user, std::uint16_t record_number) {
-  return {PString<kListedNameLength>{user.name}, user.phone, {}, record_number, user.birthdate};
+  return {PString<kListedNameLength>{user.name.view()}, PString<kListedPhoneLength>{user.phone.view()},
+          {}, record_number, user.birthdate};
 }
 
 std::string_view StatusNote(PairStatus status) {

@@ -36,15 +36,17 @@
 #include "pairs/pair_list.h"
 #include "userfile/user_record.h"
 #include "util/dates.h"
+#include "util/fixed_text.h"
 #include "util/pstring.h"
 
 namespace twinsift {
 
-// The texts a listed user shows, as stored.
+// The texts a listed user shows, as stored. No defaults: a static table of
+// them is zero bytes, set up at no cost.
 struct ShownUser {
-  PString<kNameRoom> name{PString<kNameRoom>::Zeroed{}};
-  PString<kPhoneRoom> phone{PString<kPhoneRoom>::Zeroed{}};
-  DayNumber birthdate = 0;
+  FixedText<kNameRoom> name;
+  FixedText<kPhoneRoom> phone;
+  DayNumber birthdate;
 };
 
 struct ListStyle {

@@ -59,10 +59,11 @@ inline constexpr std::size_t kWholeGroupsUpTo = 4;
 
 
 // Users are numbered from 0 here: user n is record n + 1.
+// No defaults: a static table of them is zero bytes, set up at no cost.
 struct ScoredPair {
-  std::uint16_t a = 0;  // a < b
-  std::uint16_t b = 0;
-  MilliBits total = 0;
+  std::uint16_t a;  // a < b
+  std::uint16_t b;
+  MilliBits total;
 };
 
 // A feature's values sorted, each with its user, and per user how many

@@ -19,7 +19,7 @@ std::uint64_t ReadUsers(const char* user_file_name, UserFile& file, PairRunStora
     list.fields[n] = MakePairFields(user);
     for (const Check& check : kChecks)
       list.check_keys[n][check.kind] = check.key(user);
-    storage.shown[n] = {PString<kNameRoom>{user.name}, PString<kPhoneRoom>{user.phone},
+    storage.shown[n] = {FixedText<kNameRoom>{user.name}, FixedText<kPhoneRoom>{user.phone},
                         user.birthdate};
   });
 }

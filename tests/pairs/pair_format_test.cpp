@@ -49,10 +49,10 @@ TEST(AppendPair, FitsInEightyColumns) {
   pair.comparison.swapped = true;
   pair.weights.bits = {-15999, -15999, -15999, -15999, -15999};
   pair.weights.total = -79995;
-  std::vector<ShownUser> users(65535);
+  std::vector<ShownUser> users(65535, ShownUser{});
   for (ShownUser& user : users) {
-    user.name = PString<kNameRoom>{std::string(68, 'W')};
-    user.phone = PString<kPhoneRoom>{"+1 212 555 1"};
+    user.name = FixedText<kNameRoom>{std::string(68, 'W')};
+    user.phone = FixedText<kPhoneRoom>{"+1 212 555 1"};
   }
   std::string out;
   AppendListHead(out, 99999, {});

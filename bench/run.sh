@@ -104,7 +104,7 @@ for spec in "plain-a plain 1" "plain-b plain 2" "disguised-a disguised 1" "disgu
 done
 
 # 65535 users, the most the list compares: a realistic file, and users in
-# groups of 250 that share every value (each value just common enough to
+# groups of 200 that share every value (each value just common enough to
 # open comparisons: the most pairs any file can make).
 planted plain-64k plain 65535 3
 worst="$work/shared-64k"

@@ -179,7 +179,8 @@ int main(int argc, char** argv) {
   ConsoleStartUp();
   Mode mode = Mode::kReport;
   PairRequest pairs;
-  if (const std::optional<int> answered = AnswerArguments(argc, argv, mode, pairs)) return *answered;
+  if (const std::optional<int> answered = AnswerArguments(argc, argv, mode, pairs))
+    return *answered;
   if (mode == Mode::kPairs) {
     RefuseChannelsOnto({kUserFileName}, IoSite::kUserFileOpen);
     return ListPairsOnly(pairs, user_file, pair_storage);

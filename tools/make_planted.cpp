@@ -87,75 +87,381 @@ class Random {
 };
 
 struct Mix {
-  double households;   // share of people in a household of 2 to 4
-  double twins;        // share of people who register again
-  double disguised;    // share of re-registrations that hide on purpose
+  double households;  // share of people in a household of 2 to 4
+  double twins;       // share of people who register again
+  double disguised;   // share of re-registrations that hide on purpose
 };
 
 constexpr Mix kPlain = {0.09, 0.05, 0.0};
 constexpr Mix kDisguised = {0.14, 0.06, 0.25};
 
 // First names, the most common first; a nickname or short form after '|'.
-constexpr std::string_view kFirstNames[] = {
-    "James|Jim", "Mary", "Robert|Bob", "Patricia|Pat", "John|Jack", "Jennifer|Jen",
-    "Michael|Mike", "Linda", "David|Dave", "Elizabeth|Liz", "William|Bill", "Barbara|Barb",
-    "Richard|Rick", "Susan|Sue", "Joseph|Joe", "Jessica|Jess", "Thomas|Tom", "Sarah",
-    "Charles|Chuck", "Karen", "Christopher|Chris", "Lisa", "Daniel|Dan", "Nancy", "Matthew|Matt",
-    "Betty", "Anthony|Tony", "Margaret|Peggy", "Mark", "Sandra", "Donald|Don", "Ashley",
-    "Steven|Steve", "Kimberly|Kim", "Paul", "Emily", "Andrew|Andy", "Donna", "Joshua|Josh",
-    "Michelle", "Kenneth|Ken", "Carol", "Kevin", "Amanda|Mandy", "Brian", "Melissa", "George",
-    "Deborah|Debbie", "Timothy|Tim", "Stephanie", "Ronald|Ron", "Rebecca|Becky", "Edward|Ed",
-    "Sharon", "Jason", "Laura", "Jeffrey|Jeff", "Cynthia|Cindy", "Ryan", "Kathleen|Kathy",
-    "Jacob|Jake", "Amy", "Gary", "Angela", "Nicholas|Nick", "Shirley", "Eric", "Anna",
-    "Jonathan|Jon", "Brenda", "Stephen|Steve", "Pamela|Pam", "Larry", "Emma", "Justin", "Nicole",
-    "Scott", "Helen", "Brandon", "Samantha|Sam", "Benjamin|Ben", "Katherine|Kate", "Samuel|Sam",
-    "Christine", "Gregory|Greg", "Debra", "Alexander|Alex", "Rachel", "Patrick", "Carolyn",
-    "Frank", "Janet", "Raymond|Ray", "Catherine|Cathy", "Jack", "Maria", "Dennis", "Heather",
-    "Jerry", "Diane", "Tyler", "Olivia", "Aaron", "Julie", "Jose", "Joyce", "Adam", "Victoria|Vicky",
-    "Nathan|Nate", "Ruth", "Henry|Hank", "Virginia", "Zachary|Zach", "Lauren", "Douglas|Doug",
-    "Kelly", "Peter|Pete", "Christina|Tina", "Kyle", "Joan", "Noah", "Evelyn", "Ethan", "Judith|Judy",
-    "J\x81rgen", "Fran\x87oise", "Ren\x82", "Bj\x94rn", "Jos\x82", "Ang\x82lica", "Zo\x89",
-    "S\x94ren", "Andr\x82", "Ma\x8Blis", "Chlo\x89", "No\x89l", "Ana\x8Bs", "Jo\x89l"};
+constexpr std::string_view kFirstNames[] = {"James|Jim",
+                                            "Mary",
+                                            "Robert|Bob",
+                                            "Patricia|Pat",
+                                            "John|Jack",
+                                            "Jennifer|Jen",
+                                            "Michael|Mike",
+                                            "Linda",
+                                            "David|Dave",
+                                            "Elizabeth|Liz",
+                                            "William|Bill",
+                                            "Barbara|Barb",
+                                            "Richard|Rick",
+                                            "Susan|Sue",
+                                            "Joseph|Joe",
+                                            "Jessica|Jess",
+                                            "Thomas|Tom",
+                                            "Sarah",
+                                            "Charles|Chuck",
+                                            "Karen",
+                                            "Christopher|Chris",
+                                            "Lisa",
+                                            "Daniel|Dan",
+                                            "Nancy",
+                                            "Matthew|Matt",
+                                            "Betty",
+                                            "Anthony|Tony",
+                                            "Margaret|Peggy",
+                                            "Mark",
+                                            "Sandra",
+                                            "Donald|Don",
+                                            "Ashley",
+                                            "Steven|Steve",
+                                            "Kimberly|Kim",
+                                            "Paul",
+                                            "Emily",
+                                            "Andrew|Andy",
+                                            "Donna",
+                                            "Joshua|Josh",
+                                            "Michelle",
+                                            "Kenneth|Ken",
+                                            "Carol",
+                                            "Kevin",
+                                            "Amanda|Mandy",
+                                            "Brian",
+                                            "Melissa",
+                                            "George",
+                                            "Deborah|Debbie",
+                                            "Timothy|Tim",
+                                            "Stephanie",
+                                            "Ronald|Ron",
+                                            "Rebecca|Becky",
+                                            "Edward|Ed",
+                                            "Sharon",
+                                            "Jason",
+                                            "Laura",
+                                            "Jeffrey|Jeff",
+                                            "Cynthia|Cindy",
+                                            "Ryan",
+                                            "Kathleen|Kathy",
+                                            "Jacob|Jake",
+                                            "Amy",
+                                            "Gary",
+                                            "Angela",
+                                            "Nicholas|Nick",
+                                            "Shirley",
+                                            "Eric",
+                                            "Anna",
+                                            "Jonathan|Jon",
+                                            "Brenda",
+                                            "Stephen|Steve",
+                                            "Pamela|Pam",
+                                            "Larry",
+                                            "Emma",
+                                            "Justin",
+                                            "Nicole",
+                                            "Scott",
+                                            "Helen",
+                                            "Brandon",
+                                            "Samantha|Sam",
+                                            "Benjamin|Ben",
+                                            "Katherine|Kate",
+                                            "Samuel|Sam",
+                                            "Christine",
+                                            "Gregory|Greg",
+                                            "Debra",
+                                            "Alexander|Alex",
+                                            "Rachel",
+                                            "Patrick",
+                                            "Carolyn",
+                                            "Frank",
+                                            "Janet",
+                                            "Raymond|Ray",
+                                            "Catherine|Cathy",
+                                            "Jack",
+                                            "Maria",
+                                            "Dennis",
+                                            "Heather",
+                                            "Jerry",
+                                            "Diane",
+                                            "Tyler",
+                                            "Olivia",
+                                            "Aaron",
+                                            "Julie",
+                                            "Jose",
+                                            "Joyce",
+                                            "Adam",
+                                            "Victoria|Vicky",
+                                            "Nathan|Nate",
+                                            "Ruth",
+                                            "Henry|Hank",
+                                            "Virginia",
+                                            "Zachary|Zach",
+                                            "Lauren",
+                                            "Douglas|Doug",
+                                            "Kelly",
+                                            "Peter|Pete",
+                                            "Christina|Tina",
+                                            "Kyle",
+                                            "Joan",
+                                            "Noah",
+                                            "Evelyn",
+                                            "Ethan",
+                                            "Judith|Judy",
+                                            "J\x81rgen",
+                                            "Fran\x87oise",
+                                            "Ren\x82",
+                                            "Bj\x94rn",
+                                            "Jos\x82",
+                                            "Ang\x82lica",
+                                            "Zo\x89",
+                                            "S\x94ren",
+                                            "Andr\x82",
+                                            "Ma\x8Blis",
+                                            "Chlo\x89",
+                                            "No\x89l",
+                                            "Ana\x8Bs",
+                                            "Jo\x89l"};
 
-constexpr std::string_view kSurnames[] = {
-    "Smith", "Johnson", "Williams", "Brown", "Jones", "Garcia", "Miller", "Davis", "Rodriguez",
-    "Martinez", "Hernandez", "Lopez", "Gonzalez", "Wilson", "Anderson", "Thomas", "Taylor",
-    "Moore", "Jackson", "Martin", "Lee", "Perez", "Thompson", "White", "Harris", "Sanchez",
-    "Clark", "Ramirez", "Lewis", "Robinson", "Walker", "Young", "Allen", "King", "Wright",
-    "Scott", "Torres", "Nguyen", "Hill", "Flores", "Green", "Adams", "Nelson", "Baker", "Hall",
-    "Rivera", "Campbell", "Mitchell", "Carter", "Roberts", "Gomez", "Phillips", "Evans",
-    "Turner", "Diaz", "Parker", "Cruz", "Edwards", "Collins", "Reyes", "Stewart", "Morris",
-    "Morales", "Murphy", "Cook", "Rogers", "Gutierrez", "Ortiz", "Morgan", "Cooper", "Peterson",
-    "Bailey", "Reed", "Kelly", "Howard", "Ramos", "Kim", "Cox", "Ward", "Richardson", "Watson",
-    "Brooks", "Chavez", "Wood", "James", "Bennett", "Gray", "Mendoza", "Ruiz", "Hughes", "Price",
-    "Alvarez", "Castillo", "Sanders", "Patel", "Myers", "Long", "Ross", "Foster", "Jimenez",
-    "Powell", "Jenkins", "Perry", "Russell", "Sullivan", "Bell", "Coleman", "Butler", "Henderson",
-    "Barnes", "Gonzales", "Fisher", "Vasquez", "Simmons", "Romero", "Jordan", "Patterson",
-    "Alexander", "Hamilton", "Graham", "Reynolds", "Griffin", "Wallace", "Moreno", "West",
-    "Cole", "Hayes", "Bryant", "Herrera", "Gibson", "Ellis", "Tran", "Medina", "Aguilar",
-    "Stevens", "Murray", "Ford", "Castro", "Marshall", "Owens", "Harrison", "Fernandez",
-    "McDonald", "Woods", "Washington", "Kennedy", "Wells", "Vargas", "Henry", "Chen", "Freeman",
-    "Webb", "Tucker", "Guzman", "Burns", "Crawford", "Olson", "Simpson", "Porter", "Hunter",
-    "Gordon", "Mendez", "Silva", "Shaw", "Snyder", "Mason", "Dixon", "Munoz", "Hunt", "Hicks",
-    "Holmes", "Palmer", "Wagner", "Black", "Robertson", "Boyd", "Rose", "Stone", "Salazar",
-    "Fox", "Warren", "Mills", "Meyer", "Rice", "Schmidt", "Garza", "Daniels", "Ferguson",
-    "Nichols", "Stephens", "Soto", "Weaver", "Ryan", "Gardner", "Payne", "Grant", "Dunn",
-    "M\x81ller", "Lef\x8Avre", "Ib\xA0\xA4\x82z", "Gar\x87on", "\x8F" "berg", "Sch\x94n",
-    "Nu\xA4\x82z", "Br\x81" "ck", "Fran\x87ois", "Dub\x82", "Cl\x82ment", "G\x94tz", "Kr\x81ger"};
+constexpr std::string_view kSurnames[] = {"Smith",
+                                          "Johnson",
+                                          "Williams",
+                                          "Brown",
+                                          "Jones",
+                                          "Garcia",
+                                          "Miller",
+                                          "Davis",
+                                          "Rodriguez",
+                                          "Martinez",
+                                          "Hernandez",
+                                          "Lopez",
+                                          "Gonzalez",
+                                          "Wilson",
+                                          "Anderson",
+                                          "Thomas",
+                                          "Taylor",
+                                          "Moore",
+                                          "Jackson",
+                                          "Martin",
+                                          "Lee",
+                                          "Perez",
+                                          "Thompson",
+                                          "White",
+                                          "Harris",
+                                          "Sanchez",
+                                          "Clark",
+                                          "Ramirez",
+                                          "Lewis",
+                                          "Robinson",
+                                          "Walker",
+                                          "Young",
+                                          "Allen",
+                                          "King",
+                                          "Wright",
+                                          "Scott",
+                                          "Torres",
+                                          "Nguyen",
+                                          "Hill",
+                                          "Flores",
+                                          "Green",
+                                          "Adams",
+                                          "Nelson",
+                                          "Baker",
+                                          "Hall",
+                                          "Rivera",
+                                          "Campbell",
+                                          "Mitchell",
+                                          "Carter",
+                                          "Roberts",
+                                          "Gomez",
+                                          "Phillips",
+                                          "Evans",
+                                          "Turner",
+                                          "Diaz",
+                                          "Parker",
+                                          "Cruz",
+                                          "Edwards",
+                                          "Collins",
+                                          "Reyes",
+                                          "Stewart",
+                                          "Morris",
+                                          "Morales",
+                                          "Murphy",
+                                          "Cook",
+                                          "Rogers",
+                                          "Gutierrez",
+                                          "Ortiz",
+                                          "Morgan",
+                                          "Cooper",
+                                          "Peterson",
+                                          "Bailey",
+                                          "Reed",
+                                          "Kelly",
+                                          "Howard",
+                                          "Ramos",
+                                          "Kim",
+                                          "Cox",
+                                          "Ward",
+                                          "Richardson",
+                                          "Watson",
+                                          "Brooks",
+                                          "Chavez",
+                                          "Wood",
+                                          "James",
+                                          "Bennett",
+                                          "Gray",
+                                          "Mendoza",
+                                          "Ruiz",
+                                          "Hughes",
+                                          "Price",
+                                          "Alvarez",
+                                          "Castillo",
+                                          "Sanders",
+                                          "Patel",
+                                          "Myers",
+                                          "Long",
+                                          "Ross",
+                                          "Foster",
+                                          "Jimenez",
+                                          "Powell",
+                                          "Jenkins",
+                                          "Perry",
+                                          "Russell",
+                                          "Sullivan",
+                                          "Bell",
+                                          "Coleman",
+                                          "Butler",
+                                          "Henderson",
+                                          "Barnes",
+                                          "Gonzales",
+                                          "Fisher",
+                                          "Vasquez",
+                                          "Simmons",
+                                          "Romero",
+                                          "Jordan",
+                                          "Patterson",
+                                          "Alexander",
+                                          "Hamilton",
+                                          "Graham",
+                                          "Reynolds",
+                                          "Griffin",
+                                          "Wallace",
+                                          "Moreno",
+                                          "West",
+                                          "Cole",
+                                          "Hayes",
+                                          "Bryant",
+                                          "Herrera",
+                                          "Gibson",
+                                          "Ellis",
+                                          "Tran",
+                                          "Medina",
+                                          "Aguilar",
+                                          "Stevens",
+                                          "Murray",
+                                          "Ford",
+                                          "Castro",
+                                          "Marshall",
+                                          "Owens",
+                                          "Harrison",
+                                          "Fernandez",
+                                          "McDonald",
+                                          "Woods",
+                                          "Washington",
+                                          "Kennedy",
+                                          "Wells",
+                                          "Vargas",
+                                          "Henry",
+                                          "Chen",
+                                          "Freeman",
+                                          "Webb",
+                                          "Tucker",
+                                          "Guzman",
+                                          "Burns",
+                                          "Crawford",
+                                          "Olson",
+                                          "Simpson",
+                                          "Porter",
+                                          "Hunter",
+                                          "Gordon",
+                                          "Mendez",
+                                          "Silva",
+                                          "Shaw",
+                                          "Snyder",
+                                          "Mason",
+                                          "Dixon",
+                                          "Munoz",
+                                          "Hunt",
+                                          "Hicks",
+                                          "Holmes",
+                                          "Palmer",
+                                          "Wagner",
+                                          "Black",
+                                          "Robertson",
+                                          "Boyd",
+                                          "Rose",
+                                          "Stone",
+                                          "Salazar",
+                                          "Fox",
+                                          "Warren",
+                                          "Mills",
+                                          "Meyer",
+                                          "Rice",
+                                          "Schmidt",
+                                          "Garza",
+                                          "Daniels",
+                                          "Ferguson",
+                                          "Nichols",
+                                          "Stephens",
+                                          "Soto",
+                                          "Weaver",
+                                          "Ryan",
+                                          "Gardner",
+                                          "Payne",
+                                          "Grant",
+                                          "Dunn",
+                                          "M\x81ller",
+                                          "Lef\x8Avre",
+                                          "Ib\xA0\xA4\x82z",
+                                          "Gar\x87on",
+                                          "\x8F"
+                                          "berg",
+                                          "Sch\x94n",
+                                          "Nu\xA4\x82z",
+                                          "Br\x81"
+                                          "ck",
+                                          "Fran\x87ois",
+                                          "Dub\x82",
+                                          "Cl\x82ment",
+                                          "G\x94tz",
+                                          "Kr\x81ger"};
 
 constexpr std::string_view kPopularPasswords[] = {
-    "123456", "password", "123456789", "qwerty", "12345678", "111111", "letmein", "dragon",
-    "monkey", "sunshine", "iloveyou", "princess", "football", "baseball", "welcome", "shadow",
-    "master", "superman", "abc123", "trustno1", "whatever", "freedom", "hello", "charlie"};
+    "123456", "password", "123456789", "qwerty",   "12345678", "111111",   "letmein", "dragon",
+    "monkey", "sunshine", "iloveyou",  "princess", "football", "baseball", "welcome", "shadow",
+    "master", "superman", "abc123",    "trustno1", "whatever", "freedom",  "hello",   "charlie"};
 
 constexpr std::string_view kWords[] = {
-    "luna", "max", "bella", "buddy", "coco", "rocky", "daisy", "lucky", "tiger", "ginger",
-    "pepper", "oscar", "sunny", "angel", "summer", "winter", "ocean", "river", "forest", "maple",
-    "cherry", "apple", "mango", "lemon", "pirate", "falcon", "eagle", "wolf", "bear", "lion",
-    "storm", "thunder", "silver", "golden", "purple", "orange", "rose", "lily", "jasmine",
-    "violet", "hunter", "ranger", "rider", "skater", "gamer", "music", "guitar", "piano",
-    "soccer", "hockey", "tennis", "chess", "coffee", "cookie", "pizza", "taco", "sushi",
-    "rainbow", "star", "moon", "comet", "rocket", "zelda", "mario", "yoda", "spock", "frodo"};
+    "luna",   "max",    "bella",   "buddy",   "coco",    "rocky",  "daisy",  "lucky",  "tiger",
+    "ginger", "pepper", "oscar",   "sunny",   "angel",   "summer", "winter", "ocean",  "river",
+    "forest", "maple",  "cherry",  "apple",   "mango",   "lemon",  "pirate", "falcon", "eagle",
+    "wolf",   "bear",   "lion",    "storm",   "thunder", "silver", "golden", "purple", "orange",
+    "rose",   "lily",   "jasmine", "violet",  "hunter",  "ranger", "rider",  "skater", "gamer",
+    "music",  "guitar", "piano",   "soccer",  "hockey",  "tennis", "chess",  "coffee", "cookie",
+    "pizza",  "taco",   "sushi",   "rainbow", "star",    "moon",   "comet",  "rocket", "zelda",
+    "mario",  "yoda",   "spock",   "frodo"};
 
 constexpr std::string_view kAreaCodes[] = {"212", "303", "404", "415", "503", "617", "702",
                                            "713", "305", "312", "206", "214", "602", "619",
@@ -218,10 +524,11 @@ std::string RareName(Random& random) {
   static constexpr std::string_view kStarts[] = {"Bar", "Kor", "Lin", "Mal", "Ost", "Pel", "Quin",
                                                  "Ros", "Sal", "Tor", "Val", "Wen", "Hal", "Dra",
                                                  "Fen", "Gil", "Jar", "Nor", "Bel", "Car"};
-  static constexpr std::string_view kMiddles[] = {"a", "e", "i", "o", "u", "ae", "ei", "ou", "y", ""};
-  static constexpr std::string_view kEnds[] = {"vath", "stein", "berg", "ski", "son", "ley", "ford",
-                                               "man", "ton", "well", "ridge", "wick", "dale",
-                                               "more", "ez", "ino", "elli", "ov", "ak", "ard"};
+  static constexpr std::string_view kMiddles[] = {"a",  "e",  "i",  "o", "u",
+                                                  "ae", "ei", "ou", "y", ""};
+  static constexpr std::string_view kEnds[] = {
+      "vath",  "stein", "berg", "ski",  "son", "ley", "ford", "man", "ton", "well",
+      "ridge", "wick",  "dale", "more", "ez",  "ino", "elli", "ov",  "ak",  "ard"};
   return std::string(kStarts[random.Below(std::size(kStarts))]) +
          std::string(kMiddles[random.Below(std::size(kMiddles))]) +
          std::string(kEnds[random.Below(std::size(kEnds))]);
@@ -258,12 +565,24 @@ std::string WritePhone(Random& random, const std::string& area, const std::strin
   const std::string line = number.substr(3);
   std::string text;
   switch (style) {
-    case 0: text = area + "-" + exchange + "-" + line; break;
-    case 1: text = "(" + area + ")" + exchange + line; break;
-    case 2: text = area + exchange + line; break;
-    case 3: text = area + " " + exchange + " " + line; break;
-    case 4: text = "+1 " + area + " " + exchange + " " + line; break;
-    default: text = area + "." + exchange + "." + line; break;
+    case 0:
+      text = area + "-" + exchange + "-" + line;
+      break;
+    case 1:
+      text = "(" + area + ")" + exchange + line;
+      break;
+    case 2:
+      text = area + exchange + line;
+      break;
+    case 3:
+      text = area + " " + exchange + " " + line;
+      break;
+    case 4:
+      text = "+1 " + area + " " + exchange + " " + line;
+      break;
+    default:
+      text = area + "." + exchange + "." + line;
+      break;
   }
   static_cast<void>(random);
   return text.substr(0, 12);
@@ -285,10 +604,12 @@ std::string NewPassword(Random& random, const std::string& first) {
   if (roll < 15) {
     password = std::string(kPopularPasswords[random.Zipf(std::size(kPopularPasswords))]);
   } else if (roll < 60) {
-    password = std::string(kWords[random.Below(std::size(kWords))]) + Digits(random, 1 + random.Below(3));
+    password =
+        std::string(kWords[random.Below(std::size(kWords))]) + Digits(random, 1 + random.Below(3));
   } else if (roll < 80) {
     std::string name = first;
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : name)
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     password = name + std::to_string(1950 + random.Below(60));
   } else {
     constexpr std::string_view kChars = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
@@ -302,7 +623,8 @@ DayNumber NewBirthdate(Random& random) {
   if (random.Chance(0.03)) return kNoDate;
   const int year = 1940 + static_cast<int>(random.Below(69));
   const int month = 1 + static_cast<int>(random.Below(12));
-  const int day = 1 + static_cast<int>(random.Below(static_cast<std::size_t>(MonthDays(year, month))));
+  const int day =
+      1 + static_cast<int>(random.Below(static_cast<std::size_t>(MonthDays(year, month))));
   return DayNumberOf(year, month, day);
 }
 
@@ -321,7 +643,8 @@ Person NewPerson(Random& random) {
 UserFields Register(Random& random, const Person& person) {
   UserFields user;
   user.name = person.first + " " + person.surname;
-  user.phone = random.Chance(0.04) ? "" : WritePhone(random, person.area, person.number, PhoneStyle(random));
+  user.phone =
+      random.Chance(0.04) ? "" : WritePhone(random, person.area, person.number, PhoneStyle(random));
   user.birthdate = person.birthdate;
   user.password = person.password;
   return user;
@@ -331,15 +654,26 @@ UserFields Register(Random& random, const Person& person) {
 // instead.
 char Unaccented(unsigned char c) {
   switch (c) {
-    case 0x81: return 'u';
-    case 0x82: case 0x89: case 0x8A: return 'e';
-    case 0x87: return 'c';
-    case 0x8B: return 'i';
-    case 0x94: return 'o';
-    case 0xA0: return 'a';
-    case 0xA4: return 'n';
-    case 0x8F: return 'A';
-    default: return static_cast<char>(c);
+    case 0x81:
+      return 'u';
+    case 0x82:
+    case 0x89:
+    case 0x8A:
+      return 'e';
+    case 0x87:
+      return 'c';
+    case 0x8B:
+      return 'i';
+    case 0x94:
+      return 'o';
+    case 0xA0:
+      return 'a';
+    case 0xA4:
+      return 'n';
+    case 0x8F:
+      return 'A';
+    default:
+      return static_cast<char>(c);
   }
 }
 
@@ -347,10 +681,18 @@ std::string Typo(Random& random, std::string text) {
   if (text.size() < 3) return text;
   const std::size_t at = 1 + random.Below(text.size() - 2);
   switch (random.Below(4)) {
-    case 0: std::swap(text[at], text[at + 1]); break;
-    case 1: text.erase(at, 1); break;
-    case 2: text.insert(at, 1, text[at]); break;
-    default: text[at] = static_cast<char>('a' + random.Below(26)); break;
+    case 0:
+      std::swap(text[at], text[at + 1]);
+      break;
+    case 1:
+      text.erase(at, 1);
+      break;
+    case 2:
+      text.insert(at, 1, text[at]);
+      break;
+    default:
+      text[at] = static_cast<char>('a' + random.Below(26));
+      break;
   }
   return text;
 }
@@ -372,14 +714,17 @@ std::string AgainName(Random& random, const Person& person) {
   if (roll < 74) return Cased(random, first + " " + surname);
   if (roll < 78) {
     std::string plain;
-    for (const char c : first + " " + surname) plain += Unaccented(static_cast<unsigned char>(c));
+    for (const char c : first + " " + surname)
+      plain += Unaccented(static_cast<unsigned char>(c));
     return plain;
   }
   if (roll < 84) {
     if (!person.nickname.empty() && random.Chance(0.6)) return person.nickname + " " + surname;
     return first.substr(0, 1) + (random.Chance(0.5) ? ". " : " ") + surname;
   }
-  if (roll < 92) return random.Chance(0.5) ? Typo(random, first) + " " + surname : first + " " + Typo(random, surname);
+  if (roll < 92)
+    return random.Chance(0.5) ? Typo(random, first) + " " + surname
+                              : first + " " + Typo(random, surname);
   if (roll < 97) return surname + ", " + first;
   return surname + " " + first;
 }
@@ -400,7 +745,8 @@ std::string AgainPhone(Random& random, const Person& person, const std::string& 
   }
   if (roll < 94) {
     const std::string area(kAreaCodes[random.Below(std::size(kAreaCodes))]);
-    return WritePhone(random, area, std::to_string(2 + random.Below(8)) + Digits(random, 6), PhoneStyle(random));
+    return WritePhone(random, area, std::to_string(2 + random.Below(8)) + Digits(random, 6),
+                      PhoneStyle(random));
   }
   return "";
 }
@@ -412,13 +758,20 @@ DayNumber AgainBirthdate(Random& random, DayNumber was) {
   if (roll < 95) {
     Date date = DateOf(was);
     switch (random.Below(5)) {
-      case 0: return was + (random.Chance(0.5) ? 1 : -1);
+      case 0:
+        return was + (random.Chance(0.5) ? 1 : -1);
       case 1:
         if (date.day <= 12 && date.day != date.month) std::swap(date.day, date.month);
         break;
-      case 2: date.year += random.Chance(0.5) ? 1 : -1; break;
-      case 3: date.year = (date.year % 10 == 9) ? date.year - 1 : date.year + 1; break;
-      default: date.day = date.day >= 10 ? date.day - 10 : date.day + 10; break;
+      case 2:
+        date.year += random.Chance(0.5) ? 1 : -1;
+        break;
+      case 3:
+        date.year = (date.year % 10 == 9) ? date.year - 1 : date.year + 1;
+        break;
+      default:
+        date.day = date.day >= 10 ? date.day - 10 : date.day + 10;
+        break;
     }
     if (date.day > MonthDays(date.year, date.month)) date.day = MonthDays(date.year, date.month);
     return DayNumberOf(date.year, date.month, date.day);
@@ -450,7 +803,8 @@ UserFields Disguise(Random& random, const Person& person, UserFields user) {
   return user;
 }
 
-UserFields RegisterAgain(Random& random, const Mix& mix, const Person& person, const UserFields& first) {
+UserFields RegisterAgain(Random& random, const Mix& mix, const Person& person,
+                         const UserFields& first) {
   UserFields user;
   user.name = AgainName(random, person);
   user.phone = AgainPhone(random, person, first.phone);

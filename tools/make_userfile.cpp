@@ -3,7 +3,7 @@
 //   make_userfile sample PATH          the shipped sample (examples/)
 //   make_userfile typical COUNT PATH   COUNT users, a few percent registered twice
 //   make_userfile same COUNT PATH      COUNT users with identical fields
-//   make_userfile shared COUNT PATH    COUNT users in groups of 250 who share
+//   make_userfile shared COUNT PATH    COUNT users in groups of 200 who share
 //                                      every field, each group its own
 //   make_userfile alike COUNT PATH     COUNT users who share every key, their
 //                                      texts different
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "alike_users.h"
+#include "pairs/pair_list.h"
 #include "user_record_writer.h"
 
 namespace {
@@ -188,18 +189,18 @@ std::string SameFile(std::uint32_t count) {
   return file;
 }
 
-// The most pairs a file can make the pair list weigh: a value that 250
-// users share still opens comparisons, and these share all of them.
+// The most pairs a file can make the pair list weigh: a value that
+// kMostSharing users share still opens comparisons, and these share all.
 std::string SharedFile(std::uint32_t count) {
-  constexpr std::uint32_t kGroup = 250;
+  constexpr std::uint32_t kGroup = twinsift::kMostSharing;
   std::string file = HeaderRecord();
   for (std::uint32_t n = 0; n < count; ++n) {
     const std::uint32_t group = n / kGroup;
     std::string tag;
     for (std::uint32_t rest = group; tag.empty() || rest > 0; rest /= 26)
       tag.insert(tag.begin(), static_cast<char>('a' + rest % 26));
-    char phone[16];
-    std::snprintf(phone, sizeof phone, "555-%03u-%04u", group % 1000, group);
+    char phone[32];
+    std::snprintf(phone, sizeof phone, "555-%03u-%04u", group % 1000, group % 10000);
     const UserFields user{"Ann" + tag + " Kay" + tag, "pw" + tag, phone,
                           static_cast<DayNumber>(120000 + group)};
     AppendRecord(file, EncodeUser(user));

@@ -29,31 +29,43 @@ std::optional<std::uint32_t> WholeNameValue(const PairFields& fields) {
   return TextHash(b, TextHash(a) ^ 0x2Fu);
 }
 
-
 }  // namespace
 
 std::optional<std::uint32_t> FeatureValue(Feature feature, const FeatureSource& user) {
   const PairFields& f = user.fields;
   switch (feature) {
-    case Feature::kFirstStored: return f.first.missing() ? std::nullopt : TextValue(f.first.stored);
-    case Feature::kFirstFolded: return TextValue(f.first.folded);
-    case Feature::kFirstSound: return SoundValue(f.first.missing(), f.first.sound);
-    case Feature::kFamilyStored: return f.family.missing() ? std::nullopt : TextValue(f.family.stored);
-    case Feature::kFamilyFolded: return TextValue(f.family.folded);
-    case Feature::kFamilySound: return SoundValue(f.family.missing(), f.family.sound);
-    case Feature::kPhoneText: return f.phone_missing() ? std::nullopt : TextValue(f.phone);
-    case Feature::kPhoneNumber: return f.phone_missing() ? std::nullopt : TextValue(f.digits);
+    case Feature::kFirstStored:
+      return f.first.missing() ? std::nullopt : TextValue(f.first.stored);
+    case Feature::kFirstFolded:
+      return TextValue(f.first.folded);
+    case Feature::kFirstSound:
+      return SoundValue(f.first.missing(), f.first.sound);
+    case Feature::kFamilyStored:
+      return f.family.missing() ? std::nullopt : TextValue(f.family.stored);
+    case Feature::kFamilyFolded:
+      return TextValue(f.family.folded);
+    case Feature::kFamilySound:
+      return SoundValue(f.family.missing(), f.family.sound);
+    case Feature::kPhoneText:
+      return f.phone_missing() ? std::nullopt : TextValue(f.phone);
+    case Feature::kPhoneNumber:
+      return f.phone_missing() ? std::nullopt : TextValue(f.digits);
     case Feature::kLastSeven:
       if (f.phone_missing()) return std::nullopt;
       return TextHash(f.digits.view().substr(f.digits.size() - kLeastPhoneDigits));
     case Feature::kBirthdate:
       if (f.birthdate == kNoDate) return std::nullopt;
       return static_cast<std::uint32_t>(f.birthdate);
-    case Feature::kPassword: return TextValue(f.password);
-    case Feature::kPasswordUpper: return TextValue(f.password_upper);
-    case Feature::kPasswordSound: return SoundValue(f.password_missing(), f.password_sound);
-    case Feature::kWholeName: return WholeNameValue(f);
-    case Feature::kFirstCheckKey: break;
+    case Feature::kPassword:
+      return TextValue(f.password);
+    case Feature::kPasswordUpper:
+      return TextValue(f.password_upper);
+    case Feature::kPasswordSound:
+      return SoundValue(f.password_missing(), f.password_sound);
+    case Feature::kWholeName:
+      return WholeNameValue(f);
+    case Feature::kFirstCheckKey:
+      break;
   }
   const std::size_t check = static_cast<std::size_t>(feature) - kFieldFeatureCount;
   const std::int32_t key = user.check_keys[check];

@@ -55,8 +55,8 @@ using Word = HashedText<kWordRoom>;
 // static storage is all zero bytes, set up at no cost, and MakePairFields
 // makes every one.
 struct NameWord {
-  Word stored;        // as stored, punctuation and all; empty when missing
-  Word folded;        // its letters folded: accents off, capitals
+  Word stored;         // as stored, punctuation and all; empty when missing
+  Word folded;         // its letters folded: accents off, capitals
   std::int32_t sound;  // the Soundex key of the folded letters
   bool missing() const { return folded.empty(); }
 };
@@ -69,8 +69,8 @@ struct PairFields {
   // The field was full: the number may go on past what was stored.
   bool phone_cut;
   DayNumber birthdate;
-  CalendarDate date;                // the birthdate's day, month and year
-  std::array<char, 8> date_digits;  // mm-dd-yyyy as eight digits
+  CalendarDate date;                   // the birthdate's day, month and year
+  std::array<char, 8> date_digits;     // mm-dd-yyyy as eight digits
   HashedText<kPasswordRoom> password;  // trimmed
   HashedText<kPasswordRoom> password_upper;
   std::int32_t password_sound;

@@ -6,8 +6,8 @@ namespace twinsift {
 namespace {
 
 constexpr std::array<std::string_view, kLevelCount> kLevelNames = {
-    "same",  "same text", "same number", "folded", "case",  "short form", "one edit",
-    "last seven", "one digit", "near", "sound", "different", "missing"};
+    "same",       "same text", "same number", "folded", "case",      "short form", "one edit",
+    "last seven", "one digit", "near",        "sound",  "different", "missing"};
 
 constexpr std::array<std::string_view, kFieldCount> kFieldNames = {
     "first name", "family name", "phone", "birthdate", "password"};
@@ -91,7 +91,8 @@ bool NearDates(const PairFields& a, const PairFields& b) {
 // The names as they stand: first name with first name.
 Comparison Oriented(const PairFields& a, const PairFields& b) {
   Comparison comparison;
-  comparison.levels[static_cast<std::size_t>(Field::kFirstName)] = CompareNameWords(a.first, b.first);
+  comparison.levels[static_cast<std::size_t>(Field::kFirstName)] =
+      CompareNameWords(a.first, b.first);
   comparison.levels[static_cast<std::size_t>(Field::kFamilyName)] =
       CompareNameWords(a.family, b.family);
   return comparison;
@@ -115,14 +116,14 @@ bool OneEditApart(std::string_view a, std::string_view b) {
 Level CompareNameWords(const NameWord& a, const NameWord& b) {
   if (a.missing() || b.missing()) return Level::kMissing;
   if (a.stored == b.stored) return Level::kSame;
+  if (a.folded == b.folded) return Level::kFolded;
   const std::string_view x = a.folded.view();
   const std::string_view y = b.folded.view();
-  if (a.folded == b.folded) return Level::kFolded;
-  // Other first letters leave only one edit, at the first letter, and that
-  // only for lengths at most one apart: most pairs end here.
-  const std::size_t apart = x.size() > y.size() ? x.size() - y.size() : y.size() - x.size();
-  if (x[0] != y[0] && apart > 1) return Level::kDifferent;
-  if (IsShortForm(x, y) || IsShortForm(y, x)) return Level::kShortForm;
+  // A short form and a sound code keep the first letter: other first
+  // letters leave only one edit, at the first letter.
+  if (x[0] != y[0]) return OneEditApart(x, y) ? Level::kOneEdit : Level::kDifferent;
+  const bool x_shorter = x.size() < y.size();
+  if (IsShortForm(x_shorter ? x : y, x_shorter ? y : x)) return Level::kShortForm;
   if (OneEditApart(x, y)) return Level::kOneEdit;
   if (a.sound == b.sound) return Level::kSound;
   return Level::kDifferent;
@@ -149,10 +150,11 @@ Level CompareBirthdates(const PairFields& a, const PairFields& b) {
 Level ComparePasswords(const PairFields& a, const PairFields& b) {
   if (a.password_missing() || b.password_missing()) return Level::kMissing;
   if (a.password == b.password) return Level::kSame;
+  if (a.password_upper == b.password_upper) return Level::kCase;
   const std::string_view x = a.password_upper.view();
   const std::string_view y = b.password_upper.view();
-  if (a.password_upper == b.password_upper) return Level::kCase;
-  if (OneEditApart(x, y) || AtMostTwoMore(x, y) || AtMostTwoMore(y, x)) return Level::kNear;
+  const bool x_shorter = x.size() < y.size();
+  if (OneEditApart(x, y) || AtMostTwoMore(x_shorter ? y : x, x_shorter ? x : y)) return Level::kNear;
   if (a.password_sound == b.password_sound) return Level::kSound;
   return Level::kDifferent;
 }
@@ -161,7 +163,8 @@ Level ComparePasswords(const PairFields& a, const PairFields& b) {
 // order as stored does not.
 Comparison Compare(const PairFields& a, const PairFields& b) {
   Comparison comparison = Oriented(a, b);
-  const bool both_agree = Agrees(comparison[Field::kFirstName]) && Agrees(comparison[Field::kFamilyName]);
+  const bool both_agree =
+      Agrees(comparison[Field::kFirstName]) && Agrees(comparison[Field::kFamilyName]);
   if (!both_agree) {
     const Level first = CompareNameWords(a.first, b.family);
     const Level family = Agrees(first) ? CompareNameWords(a.family, b.first) : Level::kDifferent;

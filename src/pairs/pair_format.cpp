@@ -67,24 +67,33 @@ void AppendCells(std::string& out, const ListedPair& pair, const ListStyle& styl
 }
 
 DupEntry ShownEntry(const ShownUser& user, std::uint16_t record_number) {
-  return {PString<kListedNameLength>{user.name.view()}, PString<kListedPhoneLength>{user.phone.view()},
-          {}, record_number, user.birthdate};
+  return {PString<kListedNameLength>{user.name.view()},
+          PString<kListedPhoneLength>{user.phone.view()},
+          {},
+          record_number,
+          user.birthdate};
 }
 
 std::string_view StatusNote(PairStatus status) {
   switch (status) {
-    case PairStatus::kAbove: return "";
-    case PairStatus::kImplied: return ", below the threshold, in the group";
-    case PairStatus::kBelow: return ", below the threshold";
+    case PairStatus::kAbove:
+      return "";
+    case PairStatus::kImplied:
+      return ", below the threshold, in the group";
+    case PairStatus::kBelow:
+      return ", below the threshold";
   }
   return "";
 }
 
 std::string_view StatusWord(PairStatus status) {
   switch (status) {
-    case PairStatus::kAbove: return "above";
-    case PairStatus::kImplied: return "implied";
-    case PairStatus::kBelow: return "below";
+    case PairStatus::kAbove:
+      return "above";
+    case PairStatus::kImplied:
+      return "implied";
+    case PairStatus::kBelow:
+      return "below";
   }
   return "";
 }
@@ -97,7 +106,8 @@ void AppendNumber(std::string& out, std::uint64_t number) {
   out += std::to_string(number);
 }
 
-void AppendPlural(std::string& out, std::uint64_t count, std::string_view one, std::string_view many) {
+void AppendPlural(std::string& out, std::uint64_t count, std::string_view one,
+                  std::string_view many) {
   AppendNumber(out, count);
   out += ' ';
   out += count == 1 ? one : many;
@@ -144,11 +154,15 @@ std::string SignedBits(MilliBits bits) {
 }
 
 void AppendListHead(std::string& out, MilliBits threshold, const ListStyle& style) {
-  AppendLine(out, "Likely twins, strongest first: pairs whose weights add up to " + Bits(threshold) +
-                      " bits or more.", style);
-  AppendLine(out, "At that threshold a pair is a twin with a probability of 0." +
-                      std::to_string(kThresholdPercent) + ", if 1 user in " +
-                      std::to_string(kPriorOneIn), style);
+  AppendLine(out,
+             "Likely twins, strongest first: pairs whose weights add up to " + Bits(threshold) +
+                 " bits or more.",
+             style);
+  AppendLine(out,
+             "At that threshold a pair is a twin with a probability of 0." +
+                 std::to_string(kThresholdPercent) + ", if 1 user in " +
+                 std::to_string(kPriorOneIn),
+             style);
   AppendLine(out, "registered twice. Per field: how far the two agree, and the bits that added.",
              style);
   AppendLine(out, "", style);
@@ -217,7 +231,8 @@ void AppendTsvHeader(std::string& out, const ListStyle& style) {
   out += style.line_end;
 }
 
-void AppendTsvPair(std::string& out, std::size_t rank, const ListedPair& pair, const PairText& text) {
+void AppendTsvPair(std::string& out, std::size_t rank, const ListedPair& pair,
+                   const PairText& text) {
   AppendNumber(out, rank);
   out += '\t';
   out += StatusWord(pair.status);

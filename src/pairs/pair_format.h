@@ -59,11 +59,11 @@ struct ListStyle {
 struct ListSummary {
   MilliBits threshold = 0;
   MilliBits floor = 0;
-  std::size_t above = 0;          // pairs at or above the threshold
-  std::size_t below = 0;          // pairs below it, down to the floor
+  std::size_t above = 0;  // pairs at or above the threshold
+  std::size_t below = 0;  // pairs below it, down to the floor
   bool below_shown = false;
-  std::uint64_t let_go = 0;       // pairs at or above the floor that did not fit
-  std::uint32_t users = 0;        // users compared
+  std::uint64_t let_go = 0;          // pairs at or above the floor that did not fit
+  std::uint32_t users = 0;           // users compared
   std::uint64_t users_left_out = 0;  // users past the last that could be compared
 };
 
@@ -82,7 +82,8 @@ void AppendPair(std::string& out, std::size_t rank, const ListedPair& pair, cons
 void AppendLastLines(std::string& out, const ListSummary& summary, const ListStyle& style);
 
 void AppendTsvHeader(std::string& out, const ListStyle& style);
-void AppendTsvPair(std::string& out, std::size_t rank, const ListedPair& pair, const PairText& text);
+void AppendTsvPair(std::string& out, std::size_t rank, const ListedPair& pair,
+                   const PairText& text);
 // A text for a spreadsheet's cell: a leading =, +, - or @ behind a '.
 void AppendTsvText(std::string& out, std::string_view utf8);
 

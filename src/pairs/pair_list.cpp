@@ -36,8 +36,8 @@ void SortByValue(std::span<std::uint64_t> entries, PairListStorage& storage) {
   if (from.data() != entries.data()) std::copy(from.begin(), from.end(), entries.begin());
 }
 
-// Sorts one feature's values and notes, for every user, where the holders
-// of its value start and how many they are.
+// Sorts one feature's values and notes, for every user, how many users
+// hold its value, where it stands among them and how many follow it.
 void IndexValues(Feature feature, PairListStorage& storage) {
   ValueIndex& index = storage.values[static_cast<std::size_t>(feature)];
   const std::size_t users = storage.user_count;
@@ -68,11 +68,13 @@ MilliBits LetWeakerGo(PairListStorage& storage) {
   const std::size_t keep = storage.kept_count / 2;
   const auto by_weight = [](const ScoredPair& x, const ScoredPair& y) { return x.total > y.total; };
   std::nth_element(storage.kept.begin(), storage.kept.begin() + static_cast<std::ptrdiff_t>(keep),
-                   storage.kept.begin() + static_cast<std::ptrdiff_t>(storage.kept_count), by_weight);
+                   storage.kept.begin() + static_cast<std::ptrdiff_t>(storage.kept_count),
+                   by_weight);
   storage.let_go += storage.kept_count - keep;
   storage.kept_count = keep;
-  return std::min_element(storage.kept.begin(), storage.kept.begin() + static_cast<std::ptrdiff_t>(keep),
-                          [](const ScoredPair& x, const ScoredPair& y) { return x.total < y.total; })
+  return std::min_element(
+             storage.kept.begin(), storage.kept.begin() + static_cast<std::ptrdiff_t>(keep),
+             [](const ScoredPair& x, const ScoredPair& y) { return x.total < y.total; })
       ->total;
 }
 
@@ -82,8 +84,7 @@ class PairKeeper {
 
   void Weigh(std::uint16_t a, std::uint16_t b) {
     const Comparison comparison = Compare(storage_.fields[a], storage_.fields[b]);
-    const MilliBits total =
-        twinsift::Weigh(comparison, a, b, sources_).total;
+    const MilliBits total = twinsift::Weigh(comparison, a, b, sources_).total;
     if (total < floor_) {
       if (total >= storage_.floor) ++storage_.let_go;
       return;
@@ -182,9 +183,10 @@ void FormGroups(PairListStorage& storage) {
       ++storage.group_size[storage.group_of[root] - 1];
     }
   }
-  std::stable_sort(above.begin(), above.end(), [&storage](const ScoredPair& x, const ScoredPair& y) {
-    return storage.group_of[x.a] < storage.group_of[y.a];
-  });
+  std::stable_sort(above.begin(), above.end(),
+                   [&storage](const ScoredPair& x, const ScoredPair& y) {
+                     return storage.group_of[x.a] < storage.group_of[y.a];
+                   });
 }
 
 }  // namespace
@@ -193,9 +195,7 @@ WeightSources SourcesOf(const PairListStorage& storage) {
   WeightSources sources;
   for (std::size_t f = 0; f < kFeatureCount; ++f)
     sources.holders.of[f] = {storage.values[f].holders.data(), storage.user_count};
-  sources.users = storage.user_count;
-  sources.chance = &storage.chance;
-  sources.twin = &storage.twin;
+  sources.levels = &storage.levels;
   sources.log2 = &storage.log2;
   return sources;
 }
@@ -213,9 +213,11 @@ void LearnTwinShares(PairListStorage& storage) {
   for (std::size_t n = 0; n < storage.kept_count; ++n) {
     const ScoredPair& pair = storage.kept[n];
     const Comparison comparison = Compare(storage.fields[pair.a], storage.fields[pair.b]);
-    tally.Add(comparison, Weigh(comparison, pair.a, pair.b, sources), storage.threshold + kSureMargin);
+    tally.Add(comparison, Weigh(comparison, pair.a, pair.b, sources),
+              storage.threshold + kSureMargin);
   }
   storage.twin = TwinShares(tally.Shares());
+  storage.levels.Make(storage.twin, storage.chance, storage.user_count, storage.log2);
   std::size_t kept = 0;
   for (std::size_t n = 0; n < storage.kept_count; ++n) {
     ScoredPair pair = storage.kept[n];
@@ -235,6 +237,8 @@ void FindPairs(PairListStorage& storage) {
   for (std::size_t f = 0; f < kFeatureCount; ++f)
     IndexValues(static_cast<Feature>(f), storage);
   storage.chance.Sample({storage.fields.data(), storage.user_count});
+  storage.log2.Reset();
+  storage.levels.Make(storage.twin, storage.chance, storage.user_count, storage.log2);
   std::fill_n(storage.met_by.begin(), storage.user_count, std::uint16_t{0});
   std::fill_n(storage.group_of.begin(), storage.user_count, std::uint32_t{0});
   PairKeeper keeper(storage);
@@ -243,15 +247,14 @@ void FindPairs(PairListStorage& storage) {
   for (int round = 0; round < kLearningRounds; ++round)
     LearnTwinShares(storage);
   const auto end = storage.kept.begin() + static_cast<std::ptrdiff_t>(storage.kept_count);
-  const auto below =
-      std::partition(storage.kept.begin(), end,
-                     [&storage](const ScoredPair& p) { return p.total >= storage.threshold; });
+  const auto below = std::partition(storage.kept.begin(), end, [&storage](const ScoredPair& p) {
+    return p.total >= storage.threshold;
+  });
   storage.above = static_cast<std::size_t>(below - storage.kept.begin());
   std::sort(below, end, Stronger);
   FormGroups(storage);
-  storage.below = static_cast<std::size_t>(std::count_if(below, end, [&storage](const ScoredPair& p) {
-    return !detail::InWholeGroup(storage, p);
-  }));
+  storage.below = static_cast<std::size_t>(std::count_if(
+      below, end, [&storage](const ScoredPair& p) { return !detail::InWholeGroup(storage, p); }));
 }
 
 ListedPair Weighed(const PairListStorage& storage, std::uint16_t a, std::uint16_t b) {
@@ -265,7 +268,8 @@ ListedPair Weighed(const PairListStorage& storage, std::uint16_t a, std::uint16_
   if (listed.weights.total >= storage.threshold) {
     listed.status = PairStatus::kAbove;
   } else {
-    listed.status = detail::InWholeGroup(storage, {a, b, 0}) ? PairStatus::kImplied : PairStatus::kBelow;
+    listed.status =
+        detail::InWholeGroup(storage, {a, b, 0}) ? PairStatus::kImplied : PairStatus::kBelow;
   }
   return listed;
 }

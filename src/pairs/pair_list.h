@@ -57,7 +57,6 @@ inline constexpr std::size_t kMostKeptPairs = std::size_t{1} << 20;
 inline constexpr std::size_t kWholeGroupsFrom = 3;
 inline constexpr std::size_t kWholeGroupsUpTo = 4;
 
-
 // Users are numbered from 0 here: user n is record n + 1.
 // No defaults: a static table of them is zero bytes, set up at no cost.
 struct ScoredPair {
@@ -104,6 +103,7 @@ struct PairListStorage {
   std::array<std::uint32_t, 256> digit_counts{};
   ChanceLevels chance;
   TwinShares twin;
+  LevelWeights levels;
   // Worked out as the weights need them, also while the list is written.
   mutable HolderLog2 log2;
   // Per user: 1 + the user whose candidates were last gathered with it.

@@ -34,9 +34,9 @@ std::string UsersNotComparedNotice(const char* user_file_name, std::uint64_t use
 void WritePairs(const PairRequest& request, const PairRunStorage& storage, ListSummary summary,
                 ListOutput& out) {
   const PairListStorage& list = storage.list;
-  const PairText text{{storage.shown.data(), list.user_count},
-                      {request.form == PairForm::kTabSeparated || os::kScreenTakesUtf8,
-                       os::kScreenLineEnd}};
+  const PairText text{
+      {storage.shown.data(), list.user_count},
+      {request.form == PairForm::kTabSeparated || os::kScreenTakesUtf8, os::kScreenLineEnd}};
   if (request.form == PairForm::kText) {
     AppendListHead(out.text(), list.threshold, text.style);
   } else {
@@ -64,8 +64,9 @@ void ListPairs(const char* user_file_name, UserFile& file, const PairRequest& re
   out.SetNotice(UsersNotComparedNotice(user_file_name, users_in_file));
   PairListStorage& list = storage.list;
   FindPairs(list);
-  const ListSummary summary{list.threshold, list.floor,  list.above,      list.below,
-                            request.below,  list.let_go, list.user_count, users_in_file - list.user_count};
+  const ListSummary summary{
+      list.threshold, list.floor,  list.above,      list.below,
+      request.below,  list.let_go, list.user_count, users_in_file - list.user_count};
   WritePairs(request, storage, summary, out);
 }
 

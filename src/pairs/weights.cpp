@@ -22,15 +22,26 @@ constexpr std::array<std::uint16_t, kLevelCount> Shares(
 }
 
 constexpr std::array<std::array<std::uint16_t, kLevelCount>, kFieldCount> kTwinShares = {{
-    Shares({{L::kSame, 820}, {L::kFolded, 50}, {L::kShortForm, 40}, {L::kOneEdit, 30},
-            {L::kSound, 10}, {L::kDifferent, 50}}),
-    Shares({{L::kSame, 850}, {L::kFolded, 50}, {L::kShortForm, 10}, {L::kOneEdit, 40},
-            {L::kSound, 10}, {L::kDifferent, 40}}),
-    Shares({{L::kSameText, 550}, {L::kSameNumber, 250}, {L::kLastSeven, 20}, {L::kOneDigit, 60},
+    Shares({{L::kSame, 820},
+            {L::kFolded, 50},
+            {L::kShortForm, 40},
+            {L::kOneEdit, 30},
+            {L::kSound, 10},
+            {L::kDifferent, 50}}),
+    Shares({{L::kSame, 850},
+            {L::kFolded, 50},
+            {L::kShortForm, 10},
+            {L::kOneEdit, 40},
+            {L::kSound, 10},
+            {L::kDifferent, 40}}),
+    Shares({{L::kSameText, 550},
+            {L::kSameNumber, 250},
+            {L::kLastSeven, 20},
+            {L::kOneDigit, 60},
             {L::kDifferent, 120}}),
     Shares({{L::kSame, 850}, {L::kNear, 110}, {L::kDifferent, 40}}),
-    Shares({{L::kSame, 520}, {L::kCase, 80}, {L::kNear, 150}, {L::kSound, 30},
-            {L::kDifferent, 220}}),
+    Shares(
+        {{L::kSame, 520}, {L::kCase, 80}, {L::kNear, 150}, {L::kSound, 30}, {L::kDifferent, 220}}),
 }};
 
 constexpr MilliBits Log2Share(std::uint32_t thousandths) {
@@ -45,27 +56,14 @@ std::uint64_t NextRandom(std::uint64_t& state) {
   return z ^ (z >> 31);
 }
 
-// The users holding the value both hold at a value level: taken swapped,
-// a first name is held in the other's family name, and the other way round.
-std::uint32_t Holders(Field field, Feature feature, bool swapped, std::size_t a, std::size_t b,
-                      const HolderCounts& holders) {
-  const std::uint32_t own = holders.of[static_cast<std::size_t>(feature)][a];
-  const bool name = field == Field::kFirstName || field == Field::kFamilyName;
-  if (!swapped || !name) return own;
-  constexpr auto kFirstToFamily =
-      static_cast<int>(Feature::kFamilyStored) - static_cast<int>(Feature::kFirstStored);
-  const int shift = field == Field::kFirstName ? kFirstToFamily : -kFirstToFamily;
-  const auto other = static_cast<std::size_t>(static_cast<int>(feature) + shift);
-  return std::max<std::uint32_t>(own, holders.of[other][b]);
-}
-
 }  // namespace
 
 bool LooksLikeHousehold(const Comparison& comparison) {
   if (!Agrees(comparison[Field::kPhone]) || comparison.swapped) return false;
   const Level first = comparison[Field::kFirstName];
   if (first == L::kDifferent) return true;
-  return (first == L::kOneEdit || first == L::kSound) && comparison[Field::kBirthdate] == L::kDifferent;
+  return (first == L::kOneEdit || first == L::kSound) &&
+         comparison[Field::kBirthdate] == L::kDifferent;
 }
 
 const TwinShareTable kPriorTwinShares = kTwinShares;
@@ -99,8 +97,8 @@ TwinShareTable TwinShareTally::Shares(const TwinShareTable& prior) const {
     for (std::size_t level = 0; level < kLevelCount; ++level) {
       if (prior[field][level] == 0) continue;
       const std::uint64_t share =
-          (std::uint64_t{tally_[field][level]} * 1000 + std::uint64_t{kPriorStrength} * prior[field][level] +
-           (pairs + kPriorStrength) / 2) /
+          (std::uint64_t{tally_[field][level]} * 1000 +
+           std::uint64_t{kPriorStrength} * prior[field][level] + (pairs + kPriorStrength) / 2) /
           (pairs + kPriorStrength);
       shares[field][level] = static_cast<std::uint16_t>(std::max<std::uint64_t>(share, 1));
     }
@@ -182,31 +180,49 @@ void ChanceLevels::Sample(std::span<const PairFields> users) {
   }
 }
 
-MilliBits HolderLog2::Of(std::uint32_t holders) {
-  if (!ready_) {
-    known_.fill(kUnknown);
-    ready_ = true;
+void LevelWeights::Make(const TwinShares& twin, const ChanceLevels& chance, std::uint32_t users,
+                        HolderLog2& log2) {
+  constexpr auto kFirstToFamily =
+      static_cast<int>(Feature::kFamilyStored) - static_cast<int>(Feature::kFirstStored);
+  const MilliBits log2_users = log2.Of(users);
+  for (std::size_t n = 0; n < kFieldCount; ++n) {
+    const auto field = static_cast<Field>(n);
+    for (std::size_t level_index = 0; level_index < kLevelCount; ++level_index) {
+      const auto level = static_cast<Level>(level_index);
+      Entry& entry = entries_[n][level_index];
+      entry = {};
+      if (level == L::kMissing) continue;
+      if (const std::optional<Feature> feature = kValueFeatures[n][level_index]) {
+        // Taken swapped, a first name is held in the other's family name,
+        // and the other way round.
+        const int shift = field == Field::kFirstName    ? kFirstToFamily
+                          : field == Field::kFamilyName ? -kFirstToFamily
+                                                        : 0;
+        entry.by_holders = true;
+        entry.feature = static_cast<std::uint8_t>(*feature);
+        entry.swapped_feature = static_cast<std::uint8_t>(static_cast<int>(*feature) + shift);
+        entry.bits = twin.Log2UpTo(n, level) + log2_users;
+      } else {
+        entry.bits = twin.Log2Alone(n, level) - chance.Log2Chance(field, level);
+      }
+    }
   }
-  MilliBits& known = known_[holders & 0xFFFF];
-  if (known == kUnknown) known = Log2Milli(holders);
-  return known;
 }
 
 FieldWeights Weigh(const Comparison& comparison, std::size_t a, std::size_t b,
                    const WeightSources& sources) {
   FieldWeights weights;
-  const MilliBits log2_users = sources.log2->Of(sources.users);
   for (std::size_t n = 0; n < kFieldCount; ++n) {
-    const auto field = static_cast<Field>(n);
-    const Level level = comparison.levels[n];
-    if (level == L::kMissing) continue;
-    if (const std::optional<Feature> feature = kValueFeatures[n][Index(level)]) {
-      const std::uint32_t holding = Holders(field, *feature, comparison.swapped, a, b, sources.holders);
-      weights.bits[n] = sources.twin->Log2UpTo(n, level) -
-                        (sources.log2->Of(std::max<std::uint32_t>(holding, 1)) - log2_users);
-    } else {
-      weights.bits[n] = sources.twin->Log2Alone(n, level) - sources.chance->Log2Chance(field, level);
+    const LevelWeights::Entry& entry = sources.levels->Of(n, comparison.levels[n]);
+    if (!entry.by_holders) {
+      weights.bits[n] = entry.bits;
+      continue;
     }
+    std::uint32_t holding = sources.holders.of[entry.feature][a];
+    if (comparison.swapped && entry.swapped_feature != entry.feature) {
+      holding = std::max<std::uint32_t>(holding, sources.holders.of[entry.swapped_feature][b]);
+    }
+    weights.bits[n] = entry.bits - sources.log2->Of(std::max<std::uint32_t>(holding, 1));
   }
   if (LooksLikeHousehold(comparison)) {
     for (const Field field : {Field::kPhone, Field::kPassword}) {

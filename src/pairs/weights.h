@@ -26,6 +26,7 @@
 
 #include "pairs/features.h"
 #include "pairs/levels.h"
+#include "util/log2.h"
 
 namespace twinsift {
 
@@ -108,14 +109,40 @@ class ChanceLevels {
 // 1000 * log2(n) for the numbers of holders, each worked out once.
 class HolderLog2 {
  public:
-  MilliBits Of(std::uint32_t holders);
+  // Forgets nothing it knew, but makes it ready for use.
+  void Reset() { known_.fill(kUnknown); }
+  MilliBits Of(std::uint32_t holders) {
+    MilliBits& known = known_[holders & 0xFFFF];
+    if (known == kUnknown) known = Log2Milli(holders);
+    return known;
+  }
 
  private:
   static constexpr MilliBits kUnknown = -1;
   std::array<MilliBits, 65536> known_{};
-  bool ready_ = false;
 };
 
+// What each level of each field adds, as far as it is known before the
+// pair: the whole weight of a chance level; for a level where both hold
+// one value, log2(m) + log2(users), from which log2(holders) goes.
+class LevelWeights {
+ public:
+  void Make(const TwinShares& twin, const ChanceLevels& chance, std::uint32_t users,
+            HolderLog2& log2);
+
+  struct Entry {
+    MilliBits bits = 0;
+    bool by_holders = false;
+    std::uint8_t feature = 0;        // whose holders count
+    std::uint8_t swapped_feature = 0;  // the other's, where names were swapped
+  };
+  const Entry& Of(std::size_t field, Level level) const {
+    return entries_[field][static_cast<std::size_t>(level)];
+  }
+
+ private:
+  std::array<std::array<Entry, kLevelCount>, kFieldCount> entries_{};
+};
 struct FieldWeights {
   std::array<MilliBits, kFieldCount> bits{};
   MilliBits total = 0;
@@ -124,9 +151,7 @@ struct FieldWeights {
 // What a pair's weights are worked out from, beside its comparison.
 struct WeightSources {
   HolderCounts holders;
-  std::uint32_t users = 0;
-  const ChanceLevels* chance = nullptr;
-  const TwinShares* twin = nullptr;
+  const LevelWeights* levels = nullptr;
   HolderLog2* log2 = nullptr;
 };
 

@@ -98,8 +98,7 @@ void ListOutput::Finish() {
 
 void ListOutput::WriteLines() {
   std::size_t from = 0;
-  for (std::size_t end = text_.find('\n'); end != std::string::npos;
-       end = text_.find('\n', from)) {
+  for (std::size_t end = text_.find('\n'); end != std::string::npos; end = text_.find('\n', from)) {
     WriteOut(std::string_view(text_).substr(from, end + 1 - from));
     from = end + 1;
   }
@@ -108,8 +107,8 @@ void ListOutput::WriteLines() {
 
 void ListOutput::WriteOut(std::string_view piece) {
   CheckBreak();
-  const os::IoResult result =
-      os::Os().write(os::kStdOut, reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
+  const os::IoResult result = os::Os().write(
+      os::kStdOut, reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
   if (result.error != 0 && platform::IsClosedReader(result.error)) {
     if (!notice_.empty()) ErrorLine(notice_);
     platform::EndForClosedReader();

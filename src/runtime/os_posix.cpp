@@ -208,8 +208,8 @@ bool IsNamed(Handle handle, const char* name) {
          SameFile(open_file, named);
 }
 
-constexpr Calls kSystemCalls = {KindOfPath, OpenRead,   Create,  ReadAt,   DiscardFrom,
-                                Write,      Close,      IsTerminal, IsNamed, Terminate};
+constexpr Calls kSystemCalls = {KindOfPath, OpenRead, Create,     ReadAt,  DiscardFrom,
+                                Write,      Close,    IsTerminal, IsNamed, Terminate};
 
 }  // namespace
 

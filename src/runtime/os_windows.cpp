@@ -67,9 +67,8 @@ bool IsFileNamed(const BY_HANDLE_FILE_INFORMATION& file, const char* name) {
 // symbolic link or a junction, opened as itself, never followed) or a file
 // with other names: all are refused as access denied, and left as they are.
 int Create(const char* name, const char* keep_apart_from, Handle* handle) {
-  const HANDLE file =
-      ::CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
-                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  const HANDLE file = ::CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return static_cast<int>(::GetLastError());
   const bool existed = ::GetLastError() == ERROR_ALREADY_EXISTS;
   if (::GetFileType(file) == FILE_TYPE_DISK) {
@@ -145,8 +144,8 @@ bool IsNamed(Handle handle, const char* name) {
   return ::GetFileInformationByHandle(Native(handle), &info) && IsFileNamed(info, name);
 }
 
-constexpr Calls kSystemCalls = {KindOfPath, OpenRead,   Create,  ReadAt,   DiscardFrom,
-                                Write,      Close,      IsTerminal, IsNamed, Terminate};
+constexpr Calls kSystemCalls = {KindOfPath, OpenRead, Create,     ReadAt,  DiscardFrom,
+                                Write,      Close,    IsTerminal, IsNamed, Terminate};
 
 }  // namespace
 

@@ -18,9 +18,8 @@ struct Pass {
 Pass PassOver() {
   const auto file = std::make_unique<UserFile>();
   Pass pass;
-  pass.users = PassOverUsers(*file, "USERFILE.DAT", kKeyIndexCapacity, [&](RecordView, std::uint16_t) {
-    ++pass.taken;
-  });
+  pass.users = PassOverUsers(*file, "USERFILE.DAT", kKeyIndexCapacity,
+                             [&](RecordView, std::uint16_t) { ++pass.taken; });
   return pass;
 }
 

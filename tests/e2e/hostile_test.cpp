@@ -224,7 +224,8 @@ TEST(HostileBreaks, ASecondBreakEndsAtOnce) {
   RunOptions options;
   options.interrupt_in_first_check = true;
   options.interrupt_twice = true;
-  const RunResult result = RunOn(dir, UserFile(std::vector<UserFields>(300000, kTwins[0])), options);
+  const RunResult result =
+      RunOn(dir, UserFile(std::vector<UserFields>(300000, kTwins[0])), options);
   EXPECT_EQ(result.exit_code, 255);
   EXPECT_EQ(result.screen, kBanner + "\nChecking for duplicate phone numbers.\n^C\n");
 }
@@ -236,7 +237,8 @@ TEST(HostileBreaks, AKilledRunShowsTheCaretOnAnEchoingTerminal) {
   RunOptions options;
   options.stdout_terminal = true;
   options.interrupt_in_first_check = true;
-  const RunResult result = RunOn(dir, UserFile(std::vector<UserFields>(300000, kTwins[0])), options);
+  const RunResult result =
+      RunOn(dir, UserFile(std::vector<UserFields>(300000, kTwins[0])), options);
   EXPECT_EQ(result.exit_code, 255);
   // Taken at the next screen write, whichever line that was to be.
   EXPECT_TRUE(result.screen.ends_with(".\r\n^C\r\n")) << result.screen;

@@ -113,8 +113,9 @@ TEST(Pairs, TextCellsThatLookLikeFormulasAreKeptAsText) {
   std::string pair;
   std::getline(lines, header);
   std::getline(lines, pair);
-  EXPECT_TRUE(pair.ends_with("\t'=cmd|' /C calc'!A0 Kay\t'+1 303 555 0\t1990-03-15\t"
-                             "'=cmd|' /C calc'!A0 Kay\t'+1 303 555 0\t1990-03-15"))
+  EXPECT_TRUE(
+      pair.ends_with("\t'=cmd|' /C calc'!A0 Kay\t'+1 303 555 0\t1990-03-15\t"
+                     "'=cmd|' /C calc'!A0 Kay\t'+1 303 555 0\t1990-03-15"))
       << pair;
 }
 
@@ -163,8 +164,14 @@ TEST(Pairs, AListLongerThanTheOutputBufferComesOutOnceAndWhole) {
 TEST(Pairs, ControlCodesInTheFieldsNeverReachTheTerminal) {
   TempDir dir;
   const std::vector<UserFields> users = {
-      {"Eve\x1b[2J Ost", "tulip7", "303\x07" "555-0101", 142518},
-      {"Eve\x1b[2J Ost", "tulip7", "303\x07" "555-0101", 142518},
+      {"Eve\x1b[2J Ost", "tulip7",
+       "303\x07"
+       "555-0101",
+       142518},
+      {"Eve\x1b[2J Ost", "tulip7",
+       "303\x07"
+       "555-0101",
+       142518},
   };
   for (const std::string form : {"--pairs", "--pairs=tsv"}) {
     SCOPED_TRACE(form);
@@ -180,7 +187,8 @@ TEST(Pairs, ControlCodesInTheFieldsNeverReachTheTerminal) {
 // line of the list.
 TEST(Pairs, StopsOnTheErrorsOfARun) {
   TempDir dir;
-  const std::vector<UserFields> twins(2, UserFields{"Otto Kranz", "tulip7", "303-555-0101", 142518});
+  const std::vector<UserFields> twins(2,
+                                      UserFields{"Otto Kranz", "tulip7", "303-555-0101", 142518});
   std::string cut = UserFile(twins);
   cut.append(100, 'x');
   RunResult result = RunOn(dir, cut, Arguments({"--pairs"}));

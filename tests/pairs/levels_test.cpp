@@ -117,8 +117,8 @@ TEST(BirthdateLevels, NearCoversTheSlipsOfWritingADate) {
       {Day(1990, 3, 14), Level::kNear},
       {Day(1991, 3, 15), Level::kNear},
       {Day(1890, 3, 15), Level::kNear},
-      {Day(1990, 3, 25), Level::kNear},   // 03-25-1990: one digit
-      {Day(1909, 3, 15), Level::kNear},   // 03-15-1909: two digits swapped
+      {Day(1990, 3, 25), Level::kNear},  // 03-25-1990: one digit
+      {Day(1909, 3, 15), Level::kNear},  // 03-15-1909: two digits swapped
       {Day(1990, 5, 3), Level::kDifferent},
       {Day(1975, 11, 2), Level::kDifferent},
       {kNoDate, Level::kMissing},
@@ -128,8 +128,8 @@ TEST(BirthdateLevels, NearCoversTheSlipsOfWritingADate) {
         << c.other;
   }
   // Day and month swapped: 3 May against 5 March.
-  EXPECT_EQ(CompareUsers({"A", "", "", Day(1990, 5, 3)}, {"B", "", "", Day(1990, 3, 5)})
-                [Field::kBirthdate],
+  EXPECT_EQ(CompareUsers({"A", "", "", Day(1990, 5, 3)},
+                         {"B", "", "", Day(1990, 3, 5)})[Field::kBirthdate],
             Level::kNear);
 }
 
@@ -139,16 +139,11 @@ TEST(PasswordLevels, TheFirstLevelThatApplies) {
     std::string b;
     Level level;
   } cases[] = {
-      {"luna46", "luna46", Level::kSame},
-      {" luna46 ", "luna46", Level::kSame},
-      {"Luna46", "luna46", Level::kCase},
-      {"luna", "luna46", Level::kNear},
-      {"luna46", "lxuna46", Level::kNear},
-      {"luna46", "lunax46y", Level::kNear},
-      {"luan46", "luna46", Level::kNear},
-      {"luna", "luna465", Level::kSound},
-      {"hunter2", "dragon", Level::kDifferent},
-      {"", "luna", Level::kMissing},
+      {"luna46", "luna46", Level::kSame},       {" luna46 ", "luna46", Level::kSame},
+      {"Luna46", "luna46", Level::kCase},       {"luna", "luna46", Level::kNear},
+      {"luna46", "lxuna46", Level::kNear},      {"luna46", "lunax46y", Level::kNear},
+      {"luan46", "luna46", Level::kNear},       {"luna", "luna465", Level::kSound},
+      {"hunter2", "dragon", Level::kDifferent}, {"", "luna", Level::kMissing},
       {"   ", "luna", Level::kMissing},
   };
   for (const auto& c : cases) {

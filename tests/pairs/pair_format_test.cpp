@@ -15,8 +15,8 @@ TEST(Bits, OneDecimalRoundedHalfAwayFromZero) {
     std::string bits;
     std::string signed_bits;
   } cases[] = {
-      {0, "0.0", "0.0"},       {49, "0.0", "0.0"},      {-49, "0.0", "0.0"},
-      {50, "0.1", "+0.1"},     {-50, "-0.1", "-0.1"},   {12149, "12.1", "+12.1"},
+      {0, "0.0", "0.0"},        {49, "0.0", "0.0"},      {-49, "0.0", "0.0"},
+      {50, "0.1", "+0.1"},      {-50, "-0.1", "-0.1"},   {12149, "12.1", "+12.1"},
       {12150, "12.2", "+12.2"}, {-4322, "-4.3", "-4.3"}, {-9999, "-10.0", "-10.0"},
   };
   for (const auto& c : cases) {
@@ -26,9 +26,9 @@ TEST(Bits, OneDecimalRoundedHalfAwayFromZero) {
 }
 
 TEST(AppendTsvText, ACellThatASpreadsheetWouldRunIsKeptAsText) {
-  for (const auto& [text, cell] : {std::pair{"=1+1", "'=1+1"}, std::pair{"+1 212", "'+1 212"},
-                                   std::pair{"-x", "'-x"}, std::pair{"@sum", "'@sum"},
-                                   std::pair{"Ann", "Ann"}, std::pair{"", ""}}) {
+  for (const auto& [text, cell] :
+       {std::pair{"=1+1", "'=1+1"}, std::pair{"+1 212", "'+1 212"}, std::pair{"-x", "'-x"},
+        std::pair{"@sum", "'@sum"}, std::pair{"Ann", "Ann"}, std::pair{"", ""}}) {
     std::string out;
     AppendTsvText(out, text);
     EXPECT_EQ(out, cell) << text;

@@ -20,7 +20,8 @@ struct User {
 // below the threshold. Record n + 1 is user n.
 class PairList {
  public:
-  explicit PairList(const std::vector<User>& users) : storage_(std::make_unique<PairListStorage>()) {
+  explicit PairList(const std::vector<User>& users)
+      : storage_(std::make_unique<PairListStorage>()) {
     std::vector<User> all;
     for (std::size_t n = 0; n < 300; ++n) {
       const std::string tag = std::to_string(10000 + n);

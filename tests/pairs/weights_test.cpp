@@ -14,15 +14,16 @@ class TwoUsers {
   TwoUsers() {
     for (std::size_t f = 0; f < kFeatureCount; ++f)
       sources_.holders.of[f] = {counts_[f].data(), 2};
-    sources_.users = 1000;
-    sources_.chance = &chance_;
-    sources_.twin = &twin_;
+    sources_.levels = &levels_;
     sources_.log2 = &log2_;
+    log2_.Reset();
   }
   void Hold(Feature feature, std::uint16_t holders) {
     counts_[static_cast<std::size_t>(feature)] = {holders, holders};
   }
-  FieldWeights Weigh(const Comparison& comparison) const {
+  // Weighed as in a file of 1000 users.
+  FieldWeights Weigh(const Comparison& comparison) {
+    levels_.Make(twin_, chance_, 1000, log2_);
     return twinsift::Weigh(comparison, 0, 1, sources_);
   }
   ChanceLevels& chance() { return chance_; }
@@ -31,6 +32,7 @@ class TwoUsers {
   std::array<std::array<std::uint16_t, 2>, kFeatureCount> counts_{};
   ChanceLevels chance_;
   TwinShares twin_{kPriorTwinShares};
+  LevelWeights levels_;
   HolderLog2 log2_;
   WeightSources sources_;
 };
@@ -112,7 +114,8 @@ TEST(Weigh, AHouseholdsPhoneAndPasswordCountLittle) {
     }
   }
   // The same phone, and the first name missing: no household to tell.
-  EXPECT_FALSE(LooksLikeHousehold(Levels(kMissing, kMissing, Level::kSameText, kMissing, kMissing)));
+  EXPECT_FALSE(
+      LooksLikeHousehold(Levels(kMissing, kMissing, Level::kSameText, kMissing, kMissing)));
 }
 
 // Only pairs that reach the threshold without a field teach that field:

@@ -122,14 +122,16 @@ done
 
 echo
 missed=0
-check() {  # description, value, limit
-  if awk -v v="$2" -v l="$3" 'BEGIN { exit !(v <= l) }'; then
-    printf 'met     %-52s %8s <= %s\n' "$1" "$2" "$3"
+meets() {  # description, value, <= or >=, limit
+  if awk -v v="$2" -v op="$3" -v l="$4" 'BEGIN { exit !(op == "<=" ? v <= l : v >= l) }'; then
+    printf 'met     %-52s %8s %s %s\n' "$1" "$2" "$3" "$4"
   else
-    printf 'MISSED  %-52s %8s >  %s\n' "$1" "$2" "$3"
+    printf 'MISSED  %-52s %8s %s  %s\n' "$1" "$2" "$([ "$3" = "<=" ] && echo ">" || echo "<")" "$4"
     missed=1
   fi
 }
+check() { meets "$1" "$2" "<=" "$3"; }
+at_least() { meets "$1" "$2" ">=" "$3"; }
 check "10000 typical users: twinsift / floor" "${ratio[typical-10k]}" 2.0
 check "10000 users sharing every key, texts differ: / floor" "${ratio[alike-10k]}" 2.0
 check "10000 identical users: twinsift / floor" "${ratio[same-10k]}" 1.3
@@ -143,14 +145,6 @@ for name in typical-10k same-10k alike-10k; do
   check "twinsift --pairs, $name (ms)" "${pairs_wall[$name]}" 100
   check "twinsift --pairs peak resident memory, $name (KiB)" "${pairs_memory[$name]}" 16384
 done
-at_least() {  # description, value, limit
-  if awk -v v="$2" -v l="$3" 'BEGIN { exit !(v >= l) }'; then
-    printf 'met     %-52s %8s >= %s\n' "$1" "$2" "$3"
-  else
-    printf 'MISSED  %-52s %8s <  %s\n' "$1" "$2" "$3"
-    missed=1
-  fi
-}
 for name in plain-a plain-b disguised-a disguised-b; do
   at_least "pair list, $name: twins among the first 100" "${first100[$name]}" 98
   check "twinsift --pairs, $name (ms)" "${planted_wall[$name]}" 100

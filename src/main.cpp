@@ -141,7 +141,8 @@ void ReportMissingUserFile() {
 // Said on standard error after the summary, so that the screen and the
 // report stay as they always were.
 void NoteUsersLeftOut(std::uint64_t users_in_file) {
-  const std::string notice = UsersLeftOutNotice(kUserFileName, users_in_file);
+  const std::string notice =
+      UsersLeftOutNotice(kUserFileName, users_in_file, kKeyIndexCapacity, "checked");
   if (!notice.empty()) ErrorLine(notice);
 }
 

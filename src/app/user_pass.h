@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "app/key_index.h"
 #include "userfile/user_file.h"
@@ -45,12 +46,14 @@ std::uint64_t PassOverUsers(UserFile& file, const char* name, std::size_t capaci
   return users;
 }
 
-// What standard error says after a run of a file with more users than a
-// run checks, or nothing.
-inline std::string UsersLeftOutNotice(const char* user_file_name, std::uint64_t users_in_file) {
-  if (users_in_file <= kKeyIndexCapacity) return {};
+// What standard error says after a pass that took at most `taken` users
+// of a file that held more, or nothing: "... only the first 10000 were
+// checked."
+inline std::string UsersLeftOutNotice(const char* user_file_name, std::uint64_t users_in_file,
+                                      std::size_t taken, std::string_view done) {
+  if (users_in_file <= taken) return {};
   return std::string("twinsift: ") + user_file_name + " holds " + std::to_string(users_in_file) +
-         " users; only the first " + std::to_string(kKeyIndexCapacity) + " were checked.";
+         " users; only the first " + std::to_string(taken) + " were " + std::string(done) + ".";
 }
 
 }  // namespace twinsift

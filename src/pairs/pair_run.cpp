@@ -24,13 +24,6 @@ std::uint64_t ReadUsers(const char* user_file_name, UserFile& file, PairRunStora
   });
 }
 
-// Said on standard error too, since a script may read only the list.
-std::string UsersNotComparedNotice(const char* user_file_name, std::uint64_t users_in_file) {
-  if (users_in_file <= kMostUsers) return {};
-  return std::string("twinsift: ") + user_file_name + " holds " + std::to_string(users_in_file) +
-         " users; only the first " + std::to_string(kMostUsers) + " were compared.";
-}
-
 void WritePairs(const PairRequest& request, const PairRunStorage& storage, ListSummary summary,
                 ListOutput& out) {
   const PairListStorage& list = storage.list;
@@ -61,7 +54,8 @@ void ListPairs(const char* user_file_name, UserFile& file, const PairRequest& re
                PairRunStorage& storage) {
   const std::uint64_t users_in_file = ReadUsers(user_file_name, file, storage);
   ListOutput out;
-  out.SetNotice(UsersNotComparedNotice(user_file_name, users_in_file));
+  // Said on standard error too, since a script may read only the list.
+  out.SetNotice(UsersLeftOutNotice(user_file_name, users_in_file, kMostUsers, "compared"));
   PairListStorage& list = storage.list;
   FindPairs(list);
   const ListSummary summary{

@@ -123,10 +123,8 @@ TEST(Pairs, TextCellsThatLookLikeFormulasAreKeptAsText) {
 // pair may lie wholly past the 10000th user, which the report leaves out.
 TEST(Pairs, APairPastTheTenThousandthUserIsFound) {
   TempDir dir;
-  std::vector<UserFields> users(10002, UserFields{});
-  for (std::size_t n = 0; n < 10000; ++n)
-    users[n] = {"U" + std::to_string(n) + " Filler", "", "", kNoDate};
-  users[10000] = users[10001] = {"Otto Kranz", "tulip7", "303-555-0101", 142518};
+  const UserFields otto{"Otto Kranz", "tulip7", "303-555-0101", 142518};
+  const std::vector<UserFields> users = AmongStrangers({otto, otto}, 10000);
   const RunResult result = RunOn(dir, UserFile(users), Arguments({"--pairs=tsv"}));
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.errors, "");

@@ -9,6 +9,7 @@
 #include "app/checks.h"
 #include "report/report_format.h"
 #include "userfile/user_record.h"
+#include "util/date_picture.h"
 #include "util/dates.h"
 
 namespace {
@@ -24,7 +25,7 @@ void Require(bool holds) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   RecordBytes record{};
   std::memcpy(record.data(), data, size < record.size() ? size : record.size());
-  // Bytes past the record choose a date picture and a name width.
+  // Bytes past the record choose a date picture.
   const std::string_view extra =
       size > record.size() ? std::string_view(reinterpret_cast<const char*>(data) + record.size(),
                                               size - record.size())
@@ -43,15 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        PString<kListedPhoneLength>{user.phone},
                        PString<kListedPasswordLength>{user.password},
                        static_cast<std::uint16_t>(size), user.birthdate};
-  const ReportLine line = FormatDupLine(entry);
-  Require(line.size() == 5 + 1 + 24 + 1 + entry.phone.size() + 2 + 8 + 2 +
-                             (entry.password.size() > 12 ? entry.password.size() : 12));
+  std::array<char, GroupLinesRoom(1)> lines;
+  const std::size_t length = PutGroupLines({&entry, 1}, lines.data());
+  Require(length == 5 + 1 + 24 + 1 + entry.phone.size() + 2 + 8 + 2 +
+                        (entry.password.size() > 12 ? entry.password.size() : 12) + 4);
 
-  const auto width = static_cast<std::int16_t>(extra.empty() ? 24 : extra[0] * 131);
-  Require(ShortName(user.name, width).size() <= 24);
-  const DatePicture formatted = FormatDatePicture(extra, user.birthdate);
+  const testing::DatePicture formatted = testing::FormatDatePicture(extra, user.birthdate);
   const std::array<char, 8> short_date = ShortDate(user.birthdate);
-  Require(FormatDatePicture("mm-dd-yy", user.birthdate).view() ==
+  Require(testing::FormatDatePicture("mm-dd-yy", user.birthdate).view() ==
           std::string_view(short_date.data(), short_date.size()));
   Require(formatted.size() == (extra.size() < 20 ? extra.size() : 20));
   return 0;

@@ -43,8 +43,4 @@ std::string_view LastWord(std::string_view name) {
   return TrimBlanksView(trimmed.substr(start));
 }
 
-Str255 Surname(std::string_view name) {
-  return UpCaseString(Str255{LastWord(name)});
-}
-
 }  // namespace twinsift

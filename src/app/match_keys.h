@@ -33,7 +33,4 @@ constexpr std::int32_t SoundexKey(const SoundexString& code) {
 // separator.
 std::string_view LastWord(std::string_view name);
 
-// LastWord upper-cased: the name's surname.
-Str255 Surname(std::string_view name);
-
 }  // namespace twinsift

@@ -35,28 +35,26 @@ char* PutText(char* out, std::string_view text) {
   return out + text.size();
 }
 
-// The name is abbreviated when it is longer than `width`, and `shown`
-// characters of it (the width, kept to 0..24) are put. Padding to the width
-// and then keeping the first characters come to the same as keeping at most
-// `shown` characters over the blanks.
-char* PutShortName(char* out, std::string_view name, std::int16_t width, std::size_t shown) {
+// The trimmed name in the 24 columns of its field: padded with blanks, or,
+// when longer, with its first word cut to an initial and a dot and the
+// result cut to the field.
+char* PutShortName(char* out, std::string_view name) {
+  constexpr std::size_t kWidth = kNameColumnWidth;
   const std::string_view text = TrimBlanksView(name);
-  const std::size_t first_blank =
-      static_cast<int>(text.size()) > width ? text.find(' ') : std::string_view::npos;
+  const std::size_t first_blank = text.size() > kWidth ? text.find(' ') : std::string_view::npos;
   if (first_blank == std::string_view::npos) {
-    PutText(out, text.substr(0, shown));
-    return out + shown;
+    PutText(out, text.substr(0, kWidth));
+    return out + kWidth;
   }
   const char initial[2] = {text[0], '.'};
-  const std::size_t used = std::min<std::size_t>(2, shown);
-  PutText(out, {initial, used});
-  PutText(out + used, text.substr(first_blank, shown - used));
-  return out + shown;
+  PutText(out, {initial, 2});
+  PutText(out + 2, text.substr(first_blank, kWidth - 2));
+  return out + kWidth;
 }
 
 char* PutUserColumns(char* out, const DupEntry& entry, const std::array<char, 8>& date) {
   out = PutRecordNumber(out, entry.record_number);
-  out = PutShortName(out + 1, entry.name.view(), kNameColumnWidth, kNameColumnWidth);
+  out = PutShortName(out + 1, entry.name.view());
   out = PutText(out + 1, entry.phone.view());
   return PutText(out + 2, {date.data(), date.size()});
 }
@@ -73,15 +71,6 @@ struct LineBuffer {
   LineBuffer() { chars.fill(' '); }
   std::array<char, kLongestLine + kReportLineEnd.size()> chars;
 };
-
-// One member's line, or its first columns, put by `put` over blanks.
-ReportLine FormatWith(char* (*put)(char*, const DupEntry&, const std::array<char, 8>&),
-                      const DupEntry& entry) {
-  LineBuffer line;
-  const char* end = put(line.chars.data(), entry, ShortDate(entry.birthdate));
-  return ReportLine{
-      std::string_view(line.chars.data(), static_cast<std::size_t>(end - line.chars.data()))};
-}
 
 }  // namespace
 
@@ -114,19 +103,11 @@ std::size_t PutGroupLines(std::span<const DupEntry> members, char* out) {
   return static_cast<std::size_t>(PutText(out, kReportLineEnd) - start);
 }
 
-PString<24> ShortName(std::string_view name, std::int16_t width) {
-  LineBuffer shown;
-  const auto kept = static_cast<std::size_t>(std::clamp<std::int16_t>(width, 0, 24));
-  PutShortName(shown.chars.data(), name, width, kept);
-  return PString<24>{std::string_view(shown.chars.data(), kept)};
-}
-
-ReportLine FormatDupLine(const DupEntry& entry) {
-  return FormatWith(PutDupLine, entry);
-}
-
 ReportLine FormatUserColumns(const DupEntry& entry) {
-  return FormatWith(PutUserColumns, entry);
+  LineBuffer line;
+  const char* end = PutUserColumns(line.chars.data(), entry, ShortDate(entry.birthdate));
+  return ReportLine{
+      std::string_view(line.chars.data(), static_cast<std::size_t>(end - line.chars.data()))};
 }
 
 }  // namespace twinsift

@@ -10,7 +10,8 @@
 //   cols  content
 //   1-5   record number, right-aligned
 //   6     blank
-//   7-30  ShortName of the name, 24 characters
+//   7-30  the trimmed name in 24 characters: padded with blanks, or, when
+//         longer, its first word cut to an initial and a dot, then cut
 //   31    blank
 //   ...   the phone as stored (0 to 12 characters, so later columns shift)
 //         two blanks, the birthdate as mm-dd-yy, two blanks
@@ -32,7 +33,7 @@
 namespace twinsift {
 
 inline constexpr std::size_t kRecordNumberWidth = 5;
-inline constexpr std::int16_t kNameColumnWidth = 24;
+inline constexpr std::size_t kNameColumnWidth = 24;
 inline constexpr std::uint8_t kPasswordColumnWidth = 12;
 
 // How much of each text a member keeps for its line.
@@ -68,14 +69,6 @@ constexpr std::size_t GroupLinesRoom(std::size_t members) {
 // line that ends the group; put at `out`, which has GroupLinesRoom bytes.
 // Returns how many bytes.
 std::size_t PutGroupLines(std::span<const DupEntry> members, char* out);
-
-// The trimmed name in `width` (at most 24) characters: padded with blanks,
-// or, when longer, with its first word cut to an initial and a dot and the
-// result cut to the width.
-PString<24> ShortName(std::string_view name, std::int16_t width);
-
-// The member's line without its line end.
-ReportLine FormatDupLine(const DupEntry& entry);
 
 // The member's line up to the birthdate: no password column, no trailing
 // blanks.

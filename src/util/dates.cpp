@@ -12,17 +12,6 @@ constexpr DayNumber kLastOfJanuary1600 = 30;
 constexpr std::int32_t kDaysIn400Years = 146097;
 constexpr std::int32_t kDaysIn4Years = 1461;
 constexpr std::int32_t kDaysIn5Months = 153;  // March..July, the cycle of 31/30 days
-constexpr std::size_t kDigitsWidth = 20;
-
-constexpr char AsciiUpper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
-}
-constexpr bool IsAsciiLower(char c) {
-  return c >= 'a' && c <= 'z';
-}
-bool SameLetter(unsigned char a, char letter) {
-  return AsciiUpper(static_cast<char>(a)) == AsciiUpper(letter);
-}
 
 CalendarDate SplitEarly1600(DayNumber value) {
   if (value < 0 || value <= kLastOfJanuary1600) {
@@ -61,34 +50,6 @@ CalendarDate SplitMarchBased(DayNumber value) {
   return SplitMarchBasedFrom(t);
 }
 
-// A number as the picture fills it: written in decimal, right-aligned with
-// blanks in a 20-character field, and read from its right end.
-class RightAlignedDigits {
- public:
-  explicit RightAlignedDigits(std::int16_t value) {
-    std::int32_t rest = value < 0 ? -static_cast<std::int32_t>(value) : value;
-    do {
-      text_[length_++] = static_cast<char>('0' + rest % 10);
-      rest /= 10;
-    } while (rest != 0);
-    if (value < 0) text_[length_++] = '-';
-  }
-  // Character k of the field, counting 1 from its right end (k <= 20).
-  char FromRight(std::size_t k) const { return k <= length_ ? text_[k - 1] : ' '; }
-
- private:
-  std::array<char, 6> text_{};  // "-32768" at the longest, last digit first
-  std::size_t length_ = 0;
-};
-
-// Index of the first `c` in the picture, or the picture's size.
-std::size_t FindChar(const DatePicture& picture, char c) {
-  std::size_t at = 0;
-  while (at < picture.size() && picture[at] != static_cast<unsigned char>(c))
-    ++at;
-  return at;
-}
-
 constexpr std::array<char, 200> MakeTwoDigits() {
   std::array<char, 200> digits{};
   for (int n = 0; n < 100; ++n) {
@@ -114,43 +75,6 @@ CalendarDate SplitDayNumber(DayNumber value) {
   if (value == kNoDate) return {0, 0, 0};
   if (value < kFirstOfMarch1600) return SplitEarly1600(value);
   return SplitMarchBased(value);
-}
-
-void FillPictureField(DatePicture& picture, char letter, std::int16_t value) {
-  std::size_t p = FindChar(picture, letter);
-  if (p == picture.size()) p = FindChar(picture, AsciiUpper(letter));
-  if (p == picture.size()) return;
-  while (p + 1 < picture.size() && SameLetter(picture[p + 1], letter))
-    ++p;
-  const RightAlignedDigits digits(value);
-  // p runs one past the position it names, so that it stops at 0; k counts
-  // the field's characters from its right end.
-  std::size_t k = 1;
-  for (++p; p > 0 && k <= kDigitsWidth && SameLetter(picture[p - 1], letter); --p, ++k) {
-    char c = digits.FromRight(k);
-    if (c == ' ' && IsAsciiLower(static_cast<char>(picture[p - 1]))) c = '0';
-    picture.Set(p - 1, static_cast<unsigned char>(c));
-  }
-}
-
-void ReplacePictureLetter(DatePicture& picture, char letter, char new_char) {
-  for (std::size_t i = 0; i < picture.size(); ++i) {
-    if (SameLetter(picture[i], letter)) picture.Set(i, static_cast<unsigned char>(new_char));
-  }
-}
-
-DatePicture FormatDatePicture(std::string_view picture, DayNumber value) {
-  DatePicture result{picture};
-  if (value == kNoDate) {
-    for (char letter : {'m', 'd', 'y'})
-      ReplacePictureLetter(result, letter, ' ');
-    return result;
-  }
-  const CalendarDate date = SplitDayNumber(value);
-  FillPictureField(result, 'm', date.month);
-  FillPictureField(result, 'd', date.day);
-  FillPictureField(result, 'y', date.year);
-  return result;
 }
 
 std::array<char, 8> ShortDate(DayNumber value) {

@@ -80,9 +80,6 @@ class PString {
   }
 
   // Keeps the first n characters (n may exceed the length).
-  constexpr void Truncate(std::size_t n) {
-    if (n < length_) length_ = static_cast<std::uint8_t>(n);
-  }
   constexpr std::string_view view() const { return {chars_.data(), length_}; }
 
  private:
@@ -109,14 +106,6 @@ class PString {
 };
 
 using Str255 = PString<255>;
-
-// The characters followed by a zero byte, for the operating system.
-template <std::size_t Max>
-std::array<char, Max + 1> ZeroTerminated(const PString<Max>& text) {
-  std::array<char, Max + 1> result{};
-  text.view().copy(result.data(), Max);
-  return result;
-}
 
 // Byte order of code page 437 texts: unsigned codes position by position, and
 // a proper beginning of a text sorts before it.

@@ -1,4 +1,4 @@
-// Trimming, padding and upper-casing of code page 437 texts.
+// Trimming and upper-casing of code page 437 texts.
 #pragma once
 
 #include <array>
@@ -15,10 +15,8 @@ constexpr bool IsBlankOrControl(unsigned char c) {
   return c <= 0x20;
 }
 
-// The text without leading and trailing blanks; blanks between words stay.
-Str255 TrimBlanks(const Str255& text);
-// The same, as a view into `text`. Trailing blanks go first, then leading
-// ones.
+// The text without leading and trailing blanks, as a view into `text`;
+// blanks between words stay. Trailing blanks go first, then leading ones.
 constexpr std::string_view TrimBlanksView(std::string_view text) {
   std::size_t end = text.size();
   while (end > 0 && IsBlankOrControl(static_cast<unsigned char>(text[end - 1])))
@@ -28,11 +26,6 @@ constexpr std::string_view TrimBlanksView(std::string_view text) {
     ++lead;
   return text.substr(lead, end - lead);
 }
-
-// The text lengthened on the right with `fill` to `width` characters; a text
-// already that long or longer comes back unchanged, never cut.
-Str255 PadRightWith(const Str255& text, unsigned char fill, std::uint8_t width);
-Str255 PadRight(const Str255& text, std::uint8_t width);
 
 namespace detail {
 
@@ -73,6 +66,5 @@ inline constexpr std::array<unsigned char, 256> kUpperCase = MakeUpperCase();
 constexpr unsigned char UpCaseChar(unsigned char c) {
   return detail::kUpperCase[c];
 }
-Str255 UpCaseString(const Str255& text);
 
 }  // namespace twinsift

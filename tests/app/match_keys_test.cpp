@@ -52,18 +52,18 @@ TEST(SoundexKey, FirstCharacterTimesThousandPlusTheDigits) {
     EXPECT_EQ(SoundexKey(SoundexString{code}), key) << code;
 }
 
-TEST(Surname, LastBlankSeparatedWordUpperCased) {
+TEST(LastWord, LastBlankSeparatedWordAsItStands) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"  Mary  Ann  de la Cruz ", "CRUZ"},
-      {"smith", "SMITH"},
+      {"  Mary  Ann  de la Cruz ", "Cruz"},
+      {"smith", "smith"},
       {"", ""},
       {" \t\x01 ", ""},
-      {"John\tSmith", "JOHN\tSMITH"},  // only the space separates words
-      {"Jos\x82 Ib\xA0\xA4\x82z", "IBA\xA5\x90Z"},
-      {"Ann Lee\t", "LEE"},
+      {"John\tSmith", "John\tSmith"},  // only the space separates words
+      {"Jos\x82 Ib\xA0\xA4\x82z", "Ib\xA0\xA4\x82z"},
+      {"Ann Lee\t", "Lee"},
   };
   for (const auto& [name, surname] : cases)
-    EXPECT_EQ(Bytes(Surname(name)), surname) << name;
+    EXPECT_EQ(LastWord(name), surname) << name;
 }
 
 // A decoded record's texts point into its bytes; here they point into these.

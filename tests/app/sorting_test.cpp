@@ -214,12 +214,19 @@ void ReferenceExchangeSort(std::vector<DupEntry>& members, KeyOf key_of) {
   }
 }
 
+Str255 UpperCased(std::string_view text) {
+  Str255 upper{text};
+  for (std::size_t n = 0; n < upper.size(); ++n)
+    upper.Set(n, UpCaseChar(upper[n]));
+  return upper;
+}
+
 Str255 SurnameOf(const DupEntry& member) {
-  return Surname(member.name.view());
+  return UpperCased(LastWord(member.name.view()));
 }
 
 Str255 UpperCasedPassword(const DupEntry& member) {
-  return UpCaseString(Str255{member.password.view()});
+  return UpperCased(member.password.view());
 }
 
 // Groups of the given sizes drawn from the names, sorted as the definition

@@ -11,10 +11,19 @@
 namespace twinsift {
 namespace {
 
-using testing::Bytes;
-using testing::S;
 
-TEST(ShortName, FitsTheNameIntoTwentyFourCharacters) {
+DupEntry Entry(std::uint16_t record, std::string name, std::string phone, DayNumber birthdate,
+               std::string password);
+
+// A member's line as the report has it: the group of that one member,
+// without its line end and the group's empty line.
+std::string MemberLine(const DupEntry& member) {
+  std::string text(GroupLinesRoom(1), '\0');
+  text.resize(PutGroupLines({&member, 1}, text.data()));
+  return text.substr(0, text.size() - 4);
+}
+
+TEST(MemberLine, FitsTheNameIntoTwentyFourCharacters) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"John Smith", "John Smith" + std::string(14, ' ')},
       {"  John Smith \t", "John Smith" + std::string(14, ' ')},
@@ -26,14 +35,7 @@ TEST(ShortName, FitsTheNameIntoTwentyFourCharacters) {
       {"", std::string(24, ' ')},
   };
   for (const auto& [name, shown] : cases)
-    EXPECT_EQ(Bytes(ShortName(name, 24)), shown) << name;
-}
-
-TEST(ShortName, OtherWidthsNeverGiveMoreThanTwentyFour) {
-  EXPECT_EQ(Bytes(ShortName("Ann Lee", 5)), "A. Le");
-  EXPECT_EQ(Bytes(ShortName("Ann Lee", 0)), "");
-  EXPECT_EQ(Bytes(ShortName("Ann Lee", -3)), "");
-  EXPECT_EQ(Bytes(ShortName("Ann Lee", 200)), "Ann Lee" + std::string(17, ' '));
+    EXPECT_EQ(MemberLine(Entry(1, name, "", kNoDate, "")).substr(6, 24), shown) << name;
 }
 
 DupEntry Entry(std::uint16_t record, std::string name, std::string phone, DayNumber birthdate,
@@ -41,15 +43,15 @@ DupEntry Entry(std::uint16_t record, std::string name, std::string phone, DayNum
   return {PString<37>{name}, PString<12>{phone}, PString<14>{password}, record, birthdate};
 }
 
-TEST(FormatDupLine, TheSixtySevenCharacterExample) {
+TEST(MemberLine, TheSixtySevenCharacterExample) {
   const std::string expected = "  123 John Smith" + std::string(14, ' ') + " 555-555-0100" +
                                "  03-15-90  ******" + std::string(6, ' ');
-  const ReportLine line = FormatDupLine(Entry(123, "John Smith", "555-555-0100", 142518, "secret"));
+  const std::string line = MemberLine(Entry(123, "John Smith", "555-555-0100", 142518, "secret"));
   EXPECT_EQ(line.size(), 67u);
-  EXPECT_EQ(Bytes(line), expected);
+  EXPECT_EQ(line, expected);
 }
 
-TEST(FormatDupLine, ColumnEdgeCases) {
+TEST(MemberLine, ColumnEdgeCases) {
   const std::string name = "Al" + std::string(22, ' ');
   const std::vector<std::pair<DupEntry, std::string>> cases = {
       {Entry(7, "Al", "1", 0, "p"), "    7 " + name + " 1  01-01-00  *" + std::string(11, ' ')},
@@ -64,12 +66,13 @@ TEST(FormatDupLine, ColumnEdgeCases) {
        "    1 " + name + " 1  01-01-00  " + std::string(14, '*')},
   };
   for (const auto& [entry, text] : cases) {
-    EXPECT_EQ(Bytes(FormatDupLine(entry)), text) << entry.record_number;
+    EXPECT_EQ(MemberLine(entry), text) << entry.record_number;
   }
 }
 
-// Each member's line as FormatDupLine makes it, with its line end, then
-// the group's empty line; birthdates repeated or not.
+// Each member's line as it is in a group of its own, with its line end,
+// then the group's empty line: the date column of a birthdate repeated
+// from the member before is the same as one worked out afresh.
 TEST(PutGroupLines, EveryMembersLineThenTheEmptyLine) {
   const std::vector<DupEntry> members = {
       Entry(1, "Al", "1", 0, "p"),
@@ -80,7 +83,7 @@ TEST(PutGroupLines, EveryMembersLineThenTheEmptyLine) {
   };
   std::string expected;
   for (const DupEntry& member : members)
-    expected += Bytes(FormatDupLine(member)) + "\r\n";
+    expected += MemberLine(member) + "\r\n";
   expected += "\r\n";
   std::string text(GroupLinesRoom(members.size()), '\0');
   text.resize(PutGroupLines(members, text.data()));

@@ -9,9 +9,15 @@
 #include <vector>
 
 #include "test_support.h"
+#include "util/date_picture.h"
 
 namespace twinsift {
 namespace {
+
+using testing::DatePicture;
+using testing::FillPictureField;
+using testing::FormatDatePicture;
+using testing::ReplacePictureLetter;
 
 using testing::Bytes;
 

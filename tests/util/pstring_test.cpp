@@ -32,11 +32,5 @@ TEST(PString, ComparesAsUnsignedBytesAndShorterFirst) {
   EXPECT_LT(S{}, S{std::string_view("\0", 1)});
 }
 
-TEST(PString, ZeroTerminatedCopiesAFullString) {
-  const PString<4> full{std::string_view("ABCD")};
-  const auto terminated = ZeroTerminated(full);
-  EXPECT_STREQ(terminated.data(), "ABCD");
-}
-
 }  // namespace
 }  // namespace twinsift

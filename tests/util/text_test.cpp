@@ -11,11 +11,9 @@
 namespace twinsift {
 namespace {
 
-using testing::Bytes;
-using testing::S;
 using namespace std::string_view_literals;
 
-TEST(TrimBlanks, RemovesBlanksAndControlCharactersAtBothEndsOnly) {
+TEST(TrimBlanksView, RemovesBlanksAndControlCharactersAtBothEndsOnly) {
   const std::vector<std::pair<std::string_view, std::string_view>> cases = {
       {"", ""},
       {" \t\r\n\0 \x1F"sv, ""},
@@ -28,16 +26,8 @@ TEST(TrimBlanks, RemovesBlanksAndControlCharactersAtBothEndsOnly) {
       {"\x7F ", "\x7F"},
   };
   for (const auto& [text, trimmed] : cases) {
-    EXPECT_EQ(Bytes(TrimBlanks(S(text))), trimmed) << "text of " << text.size();
+    EXPECT_EQ(TrimBlanksView(text), trimmed) << "text of " << text.size();
   }
-}
-
-TEST(PadRight, LengthensButNeverShortens) {
-  EXPECT_EQ(Bytes(PadRight(S("ABC"), 2)), "ABC");
-  EXPECT_EQ(Bytes(PadRight(S(""), 3)), "   ");
-  EXPECT_EQ(Bytes(PadRight(S("x"), 0)), "x");
-  EXPECT_EQ(Bytes(PadRightWith(S("12"), '0', 5)), "12000");
-  EXPECT_EQ(PadRight(S(""), 255).size(), 255u);
 }
 
 // (code, upper case) for every code the 39-entry table covers.
@@ -65,14 +55,6 @@ TEST(UpCaseChar, FollowsTheCodePage437TableForEveryCode) {
   EXPECT_EQ(UpCaseChar(0x7B), 0x7B);
   EXPECT_EQ(UpCaseChar(0x80), 0x80);
   EXPECT_EQ(UpCaseChar(0xE1), 0xE1);
-}
-
-TEST(UpCaseString, KeepsTheLength) {
-  EXPECT_EQ(Bytes(UpCaseString(S("\x84rger"))),
-            "\x8E"
-            "RGER");
-  EXPECT_EQ(Bytes(UpCaseString(S("Se\xA4or"))), "SE\xA5OR");
-  EXPECT_EQ(Bytes(UpCaseString(S("a\0b"sv))), "A\0B"sv);
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ void Require(bool holds) {
 
 os::Calls InMemoryCalls() {
   os::Calls calls = os::SystemCalls();
-  calls.open_read = [](const char*, os::Sharing, os::Handle* handle) {
+  calls.open_read = [](const char*, os::Handle* handle) {
     *handle = kUserFileHandle;
     return 0;
   };

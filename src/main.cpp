@@ -16,7 +16,6 @@
 #include "app/user_pass.h"
 #include "pairs/pair_run.h"
 #include "runtime/console.h"
-#include "runtime/dos_queries.h"
 #include "runtime/os.h"
 
 namespace {
@@ -148,7 +147,7 @@ void NoteUsersLeftOut(std::uint64_t users_in_file) {
 
 // The pairs, and no banner: the screen shows only the list.
 int ListPairsOnly(const PairRequest& request, UserFile& user_file, PairRunStorage& storage) {
-  if (!FileExists(kUserFileName)) {
+  if (!os::FileExists(kUserFileName)) {
     ErrorLine(std::string(kMissingUserFile) + kUserFileName);
     return 0;
   }
@@ -188,7 +187,7 @@ int main(int argc, char** argv) {
   }
   RefuseChannelsOnto({kReportFileName, kUserFileName}, IoSite::kReportCreate);
   ShowBanner();
-  if (!FileExists(kUserFileName)) {
+  if (!os::FileExists(kUserFileName)) {
     ReportMissingUserFile();
     return 0;
   }

@@ -1,5 +1,6 @@
 #include "runtime/os.h"
 
+#include <array>
 #include <cstdlib>
 
 #include "runtime/os_shared.h"
@@ -31,6 +32,14 @@ IoResult DiscardByReading(IoResult (*read_at)(Handle, std::uint64_t, unsigned ch
 
 Calls& Os() {
   return current;
+}
+
+bool FileExists(std::string_view name) {
+  if (name.empty()) return false;
+  // Up to 255 characters and the zero byte that ends the name for the system.
+  std::array<char, 256> terminated{};
+  name.substr(0, 255).copy(terminated.data(), 255);
+  return Os().path_kind(terminated.data()) == PathKind::kFile;
 }
 
 }  // namespace twinsift::os

@@ -27,17 +27,12 @@ enum class PathKind {
   kFile,       // anything else of that name
 };
 
-// What others may do with a file while it is open for reading here.
-enum class Sharing {
-  kOthersMayWrite,     // others may read and write it meanwhile
-  kOthersMayOnlyRead,  // others may read it, not write it
-};
-
 struct Calls {
   PathKind (*path_kind)(const char* name);
-  // Opens an existing regular file for reading only; anything else is
+  // Opens an existing regular file for reading only, sharing it with
+  // others who read, write or even rename it meanwhile; anything else is
   // refused as access denied. Never waits.
-  int (*open_read)(const char* name, Sharing sharing, Handle* handle);
+  int (*open_read)(const char* name, Handle* handle);
   // Creates the file, or cuts an existing one to length 0, for writing; a
   // new file is for its owner only. Refused as access denied, and left as
   // it is, when it is read-only or the same file as `keep_apart_from`.
@@ -62,6 +57,12 @@ struct Calls {
 Calls& Os();
 // The table bound to the real system calls, for restoring after a test.
 const Calls& SystemCalls();
+
+// True when `name` is an existing file that is neither a directory nor a
+// volume label. An empty name is false without asking the system, and so is
+// a name the query fails on. Read-only, hidden and system files are files
+// like any other.
+bool FileExists(std::string_view name);
 
 constexpr Handle kStdOut = 1;
 constexpr Handle kStdErr = 2;

@@ -62,7 +62,7 @@ PathKind KindOfPath(const char* name) {
 // Only a regular file is read: a FIFO would wait for a writer forever, a
 // device such as /dev/zero never ends and a socket cannot be opened at all,
 // so the open does not wait and anything else is refused as access denied.
-int OpenRead(const char* name, Sharing /*sharing*/, Handle* handle) {
+int OpenRead(const char* name, Handle* handle) {
   // POSIX has no sharing modes: a read-only open never keeps other programs
   // from reading or writing the file.
   // Reading leaves even the access time alone where the system lets us;

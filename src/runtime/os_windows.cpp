@@ -32,13 +32,11 @@ int Refused(HANDLE file, DWORD error) {
   return static_cast<int>(error);
 }
 
-// Others may read, write and even rename the file while it is read, or only
-// read it. Only a file on a disk is read: a pipe or a device is refused.
-int OpenRead(const char* name, Sharing sharing, Handle* handle) {
-  const DWORD share = sharing == Sharing::kOthersMayWrite
-                          ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
-                          : FILE_SHARE_READ;
-  const HANDLE file = ::CreateFileA(name, GENERIC_READ, share, nullptr, OPEN_EXISTING,
+// Others may read, write and even rename the file while it is read. Only a
+// file on a disk is read: a pipe or a device is refused.
+int OpenRead(const char* name, Handle* handle) {
+  constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  const HANDLE file = ::CreateFileA(name, GENERIC_READ, kShare, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return static_cast<int>(::GetLastError());
   if (::GetFileType(file) != FILE_TYPE_DISK) return Refused(file, ERROR_ACCESS_DENIED);

@@ -4,14 +4,14 @@
 
 namespace twinsift {
 
-void RecordFile::Open(const char* name, os::Sharing sharing, std::size_t record_size) {
+void RecordFile::Open(const char* name, std::size_t record_size) {
   record_size_ = record_size;
   buffer_capacity_ = buffer_.size() / record_size * record_size;
   position_ = 0;
   buffer_start_ = 0;
   buffer_length_ = 0;
   pending_error_ = 0;
-  const int error = os::Os().open_read(name, sharing, &handle_);
+  const int error = os::Os().open_read(name, &handle_);
   if (error != 0) StopOnOsError(error, IoSite::kUserFileOpen);
 }
 

@@ -33,7 +33,7 @@ inline constexpr std::size_t kRecordBufferSize = 256 * 1024;
 class RecordFile {
  public:
   // Opens a file of `record_size`-byte records.
-  void Open(const char* name, os::Sharing sharing, std::size_t record_size);
+  void Open(const char* name, std::size_t record_size);
   // True when no byte of the file is left at the current position.
   bool AtEnd();
   // The next record's bytes, valid until the next read or seek.

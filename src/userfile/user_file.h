@@ -10,14 +10,12 @@
 
 namespace twinsift {
 
-// The DOS open-mode byte for the user data file: read-only deny-none
-// (0x40) from DOS 3.0 on, read-only compatibility mode (0x00) before.
-std::uint8_t UserFileOpenMode(std::uint16_t dos_version);
-
 class UserFile {
  public:
-  // Opens `name`, with the open mode chosen afresh from the DOS version.
-  void Open(const char* name);
+  // Opens `name` read-only, shared with the host, which may go on writing
+  // it: every system the program runs on has the sharing that DOS 3.0
+  // brought, so there is no mode to choose.
+  void Open(const char* name) { file_.Open(name, kUserRecordSize); }
   bool AtEnd() { return file_.AtEnd(); }
   // The record number of the next record read in order: its position.
   // The record's bytes stay valid until the next read.

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "app/scan.h"
-#include "runtime/dos_queries.h"
 #include "runtime/os.h"
 #include "temp_dir.h"
 #include "user_record_writer.h"
@@ -62,9 +61,9 @@ os::Calls Faulty() {
     if (Inject(Call::kPathKind) && fault == Fault::kError) return os::PathKind::kNone;
     return os::SystemCalls().path_kind(name);
   };
-  seam.open_read = [](const char* name, os::Sharing sharing, os::Handle* handle) {
+  seam.open_read = [](const char* name, os::Handle* handle) {
     if (Inject(Call::kOpenRead) && fault == Fault::kError) return EIO;
-    return os::SystemCalls().open_read(name, sharing, handle);
+    return os::SystemCalls().open_read(name, handle);
   };
   seam.create = [](const char* name, const char* other, os::Handle* handle) {
     if (Inject(Call::kCreate) && fault == Fault::kError) return EIO;
@@ -139,7 +138,7 @@ Outcome Run(const testing::TempDir& dir, Fault how, int at) {
     fault = how;
     fail_at = at;
     os::Os() = Faulty();
-    if (FileExists("USERFILE.DAT")) {
+    if (os::FileExists("USERFILE.DAT")) {
       const auto work = std::make_unique<Workspace>();
       RunChecks("TWINSIFT.DUP", {"USERFILE.DAT", work->user_file, work->report}, work->storage);
     }

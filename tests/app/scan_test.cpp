@@ -13,7 +13,6 @@
 #include <string>
 #include <utility>
 
-#include "runtime/dos_queries.h"
 #include "runtime/os.h"
 #include "temp_dir.h"
 #include "user_record_writer.h"
@@ -43,7 +42,7 @@ class DriverTest : public ::testing::Test {
       if (handle == os::kStdOut) return os::IoResult{size, 0};
       return os::SystemCalls().write(handle, bytes, size);
     };
-    if (!FileExists("USERFILE.DAT")) std::_Exit(91);
+    if (!os::FileExists("USERFILE.DAT")) std::_Exit(91);
     const auto work = std::make_unique<Workspace>();
     RunChecks("TWINSIFT.DUP", {"USERFILE.DAT", work->user_file, work->report}, work->storage);
     std::_Exit(0);
@@ -93,10 +92,10 @@ TEST_F(DriverTest, AFileShortenedBetweenThePassesFailsAtTheMissingMember) {
   EXPECT_EXIT(
       {
         // The second open is the phone check's listing half.
-        os::Os().open_read = [](const char* name, os::Sharing sharing, os::Handle* handle) {
+        os::Os().open_read = [](const char* name, os::Handle* handle) {
           static int opens = 0;
           if (++opens == 2 && ::truncate(name, 120 * kUserRecordSize) != 0) std::_Exit(92);
-          return os::SystemCalls().open_read(name, sharing, handle);
+          return os::SystemCalls().open_read(name, handle);
         };
         RunInChild();
       },

@@ -31,7 +31,7 @@ struct FakeOs {
   FakeOs() {
     Current() = this;
     os::Calls& calls = os::Os();
-    calls.open_read = [](const char*, os::Sharing, os::Handle* handle) {
+    calls.open_read = [](const char*, os::Handle* handle) {
       *handle = 3;
       return Current()->open_error;
     };

@@ -17,7 +17,6 @@ namespace {
 using testing::FakeOs;
 
 constexpr std::size_t kSize = 258;
-constexpr os::Sharing kShared = os::Sharing::kOthersMayWrite;
 
 // Record n is filled with the byte n % 251, so every record tells its number.
 std::string NumberedRecords(std::size_t count) {
@@ -43,7 +42,7 @@ TEST(RecordFile, ReadsInSequenceOneBufferAtATime) {
   RecordFile file;
   std::span<const unsigned char> record;
   std::size_t count = 0;
-  file.Open("f", kShared, kSize);
+  file.Open("f", kSize);
   while (!file.AtEnd()) {
     record = file.ReadNext();
     EXPECT_TRUE(Holds(record, count)) << count;
@@ -60,7 +59,7 @@ TEST(RecordFile, SkippingToTheEndPassesTheRestUnreadAndFindsAPartialRecord) {
   fake.file = NumberedRecords(2 * kPerBuffer + 7);
   RecordFile file;
   std::span<const unsigned char> record;
-  file.Open("f", kShared, kSize);
+  file.Open("f", kSize);
   record = file.ReadNext();
   file.SkipToEnd();
   // One fill for the first record; the rest after that buffer is skipped
@@ -72,7 +71,7 @@ TEST(RecordFile, SkippingToTheEndPassesTheRestUnreadAndFindsAPartialRecord) {
   EXPECT_EXIT(
       {
         fake.file += "partial";
-        file.Open("f", kShared, kSize);
+        file.Open("f", kSize);
         file.SkipToEnd();
       },
       ::testing::ExitedWithCode(100), "^Runtime error 100 at 0003:0003\\.\n$");
@@ -81,7 +80,7 @@ TEST(RecordFile, SkippingToTheEndPassesTheRestUnreadAndFindsAPartialRecord) {
 TEST(RecordFile, AnEmptyFileIsAtItsEndAtOnce) {
   FakeOs fake;
   RecordFile file;
-  file.Open("f", kShared, kSize);
+  file.Open("f", kSize);
   EXPECT_TRUE(file.AtEnd());
   file.Close();
 }
@@ -91,7 +90,7 @@ TEST(RecordFile, ASeekElsewhereReadsJustThatRecord) {
   fake.file = NumberedRecords(600);
   RecordFile file;
   std::span<const unsigned char> record;
-  file.Open("f", kShared, kSize);
+  file.Open("f", kSize);
   for (std::uint32_t n : {300u, 5u, 302u}) {
     file.Seek(n);
     record = file.ReadAfterSeek();
@@ -106,7 +105,7 @@ TEST(RecordFile, ReadingAheadFillsTheBufferFromARecordOn) {
   fake.file = NumberedRecords(600);
   RecordFile file;
   std::span<const unsigned char> record;
-  file.Open("f", kShared, kSize);
+  file.Open("f", kSize);
   const std::span<const unsigned char> ahead = file.ReadAheadFrom(300);
   ASSERT_EQ(ahead.size(), 300 * kSize);
   EXPECT_TRUE(Holds(ahead.first(kSize), 300));
@@ -130,7 +129,7 @@ TEST(RecordFileDeathTest, ARecordThatCouldNotBeReadAheadFailsWhenItIsRead) {
   fake.file = NumberedRecords(5) + "partial";
   RecordFile file;
   std::span<const unsigned char> record;
-  file.Open("f", kShared, kSize);
+  file.Open("f", kSize);
   // Whole records only, and nothing past the end; no stop either way.
   EXPECT_EQ(file.ReadAheadFrom(1).size(), 4 * kSize);
   EXPECT_TRUE(file.ReadAheadFrom(5).empty());
@@ -160,11 +159,11 @@ TEST(RecordFile, ReopeningNeverServesBytesOfTheEarlierOpen) {
   fake.file = NumberedRecords(3);
   RecordFile file;
   std::span<const unsigned char> record;
-  file.Open("f", kShared, kSize);
+  file.Open("f", kSize);
   record = file.ReadNext();
   file.Close();
   fake.file = NumberedRecords(3).replace(0, kSize, kSize, '\x7F');
-  file.Open("f", kShared, kSize);
+  file.Open("f", kSize);
   record = file.ReadNext();
   EXPECT_EQ(record[0], 0x7F);
   file.Close();
@@ -174,7 +173,7 @@ TEST(RecordFile, ReopeningNeverServesBytesOfTheEarlierOpen) {
 void ReadAll(RecordFile& file) {
   std::span<const unsigned char> record;
   std::size_t n = 0;
-  file.Open("f", kShared, kSize);
+  file.Open("f", kSize);
   while (!file.AtEnd()) {
     record = file.ReadNext();
     if (!Holds(record, n++)) _exit(77);
@@ -200,7 +199,7 @@ TEST(RecordFileDeathTest, AMemberBeyondTheEndIsAShortRead) {
         fake.file = NumberedRecords(3);
         RecordFile file;
         std::span<const unsigned char> record;
-        file.Open("f", kShared, kSize);
+        file.Open("f", kSize);
         file.Seek(3);
         record = file.ReadAfterSeek();
       },

@@ -1,4 +1,4 @@
-#include "runtime/dos_queries.h"
+#include "runtime/os.h"
 
 #include <gtest/gtest.h>
 
@@ -9,21 +9,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/os.h"
 #include "temp_dir.h"
 
 namespace twinsift {
 namespace {
-
-TEST(DosVersionNumber, IsThreeOrLater) {
-  EXPECT_GE(DosVersionNumber(), 0x0300);
-}
-
-TEST(IsPlainFile, DirectoriesVolumeLabelsAndFailedQueriesAreNotFiles) {
-  EXPECT_FALSE(IsPlainFile(os::PathKind::kNone));
-  EXPECT_FALSE(IsPlainFile(os::PathKind::kDirectory));  // also a volume label
-  EXPECT_TRUE(IsPlainFile(os::PathKind::kFile));
-}
 
 class FileExistsTest : public ::testing::Test {
  protected:
@@ -36,11 +25,11 @@ TEST_F(FileExistsTest, AnswersForFilesDirectoriesAndMissingNames) {
   const int fd = ::open(file.c_str(), O_CREAT | O_WRONLY, 0444);  // read-only file
   ASSERT_GE(fd, 0);
   ::close(fd);
-  EXPECT_TRUE(FileExists(file));
-  EXPECT_FALSE(FileExists(dir_));
-  EXPECT_FALSE(FileExists(dir_ + "/missing"));
-  EXPECT_FALSE(FileExists(file + "/below-a-file"));
-  EXPECT_FALSE(FileExists(""));
+  EXPECT_TRUE(os::FileExists(file));
+  EXPECT_FALSE(os::FileExists(dir_));
+  EXPECT_FALSE(os::FileExists(dir_ + "/missing"));
+  EXPECT_FALSE(os::FileExists(file + "/below-a-file"));
+  EXPECT_FALSE(os::FileExists(""));
 }
 
 TEST(FileExists, AnEmptyNameIsNotAskedAndALongNameIsPassedWhole) {
@@ -51,10 +40,10 @@ TEST(FileExists, AnEmptyNameIsNotAskedAndALongNameIsPassedWhole) {
     return os::PathKind::kFile;
   };
   asked = "untouched";
-  EXPECT_FALSE(FileExists(""));
+  EXPECT_FALSE(os::FileExists(""));
   EXPECT_EQ(asked, "untouched");
   const std::string long_name(255, 'n');
-  EXPECT_TRUE(FileExists(long_name));
+  EXPECT_TRUE(os::FileExists(long_name));
   EXPECT_EQ(asked, long_name);
   calls = os::SystemCalls();
 }

@@ -98,6 +98,16 @@ std::optional<PairRequest> PairsAskedFor(int argc, char** argv) {
   return PairRequest{form == "--pairs" ? PairForm::kText : PairForm::kTabSeparated, argc == 3};
 }
 
+// The first argument in a place where the program takes no such argument:
+// after the first, only --all after a --pairs form.
+std::string_view FirstUnknownArgument(int argc, char** argv) {
+  const std::string_view first = argv[1];
+  const bool pairs = first == "--pairs" || first == "--pairs=tsv";
+  if (!pairs && !AsksForHelp(first) && first != "--version") return first;
+  if (pairs && argc > 2 && std::string_view(argv[2]) == "--all") return argv[3];
+  return argv[2];
+}
+
 // Answers the arguments; the exit code when they end the program.
 std::optional<int> AnswerArguments(int argc, char** argv, Mode& mode, PairRequest& pairs) {
   if (argc < 2) return std::nullopt;
@@ -118,6 +128,7 @@ std::optional<int> AnswerArguments(int argc, char** argv, Mode& mode, PairReques
       ScreenWriteLine(line);
     return 0;
   }
+  ErrorLine("twinsift: unknown argument '" + std::string(FirstUnknownArgument(argc, argv)) + "'");
   WriteUsage(os::kStdErr);
   return kUsageExitCode;
 }

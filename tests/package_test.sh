@@ -45,4 +45,5 @@ fi
 readme="$out/root/usr/share/doc/twinsift/README.md"
 grep -q "^## Using it on a host" "$readme" || { echo "README without the operator's sections"; exit 1; }
 if grep -q "make demo\|^## Quick start\|^## Layout" "$readme"; then echo "README with build steps"; exit 1; fi
+if grep -q "build/\|src/\|tests/" "$readme"; then echo "README names the source tree:"; grep -n "build/\|src/\|tests/" "$readme"; exit 1; fi
 echo "package $(basename "$deb") holds the program, its manual page and documentation"

@@ -180,6 +180,10 @@ TEST(CtrlC, ATypedCtrlCShowsOnceOnAnEchoingTerminal) {
   EXPECT_EQ(result.screen.substr(result.screen.size() - 4), "^C\r\n") << result.screen;
 }
 
+std::string Unknown(const std::string& argument) {
+  return "twinsift: unknown argument '" + argument + "'\n";
+}
+
 TEST(Arguments, HelpAndVersionOnStandardOutputAnythingElseIsAMistake) {
   struct Case {
     std::vector<std::string> arguments;
@@ -192,13 +196,14 @@ TEST(Arguments, HelpAndVersionOnStandardOutputAnythingElseIsAMistake) {
       {{"--help"}, 0, kUsage, ""},
       {{"-h"}, 0, kUsage, ""},
       {{"--version"}, 0, kVersionText, ""},
-      {{"USERFILE.DAT"}, 1, "", kUsage},
-      {{"--help", "extra"}, 1, "", kUsage},
-      {{"-"}, 1, "", kUsage},
-      {{"--pairs=csv"}, 1, "", kUsage},
-      {{"--pairs", "--pairs=tsv"}, 1, "", kUsage},
-      {{"--all"}, 1, "", kUsage},
-      {{"--pairs", "--all", "--all"}, 1, "", kUsage},
+      {{"USERFILE.DAT"}, 1, "", Unknown("USERFILE.DAT") + kUsage},
+      {{"--help", "extra"}, 1, "", Unknown("extra") + kUsage},
+      {{"-"}, 1, "", Unknown("-") + kUsage},
+      {{"--pairs=csv"}, 1, "", Unknown("--pairs=csv") + kUsage},
+      {{"--pairs", "--pairs=tsv"}, 1, "", Unknown("--pairs=tsv") + kUsage},
+      {{"--all"}, 1, "", Unknown("--all") + kUsage},
+      {{"--pairs", "--all", "--all"}, 1, "", Unknown("--all") + kUsage},
+      {{"--pairs=tsv", "-x"}, 1, "", Unknown("-x") + kUsage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.front());

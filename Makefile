@@ -30,19 +30,19 @@ CONFIG_ID := $(shell printf '%s' '$(CMAKE_FLAGS)' | cksum | cut -d' ' -f1)
 CONFIGURED := $(BUILD)/.configured-$(CONFIG_ID)
 
 .PHONY: all build test demo bench fuzz install uninstall package windows windows-test windows-zip \
-  clean tools
+  clean check-tools
 
 all: build
 
 # What every build needs, looked for before CMake runs, so that a missing
 # tool is named with the Debian package that brings it.
-tools:
+check-tools:
 	@command -v cmake >/dev/null || \
 	  { echo "make: twinsift is built with CMake 3.20 or later: install it (Debian: cmake)" >&2; exit 1; }
 	@command -v "$${CXX:-c++}" >/dev/null || command -v g++ >/dev/null || command -v clang++ >/dev/null || \
 	  { echo "make: twinsift needs a C++20 compiler: install one (Debian: g++)" >&2; exit 1; }
 
-$(CONFIGURED): CMakeLists.txt tests/CMakeLists.txt | tools
+$(CONFIGURED): CMakeLists.txt tests/CMakeLists.txt | check-tools
 	@rm -f $(BUILD)/.configured-* $(BUILD)/CMakeCache.txt
 	@cmake -S . -B $(BUILD) $(QUIET_CMAKE) $(CMAKE_FLAGS) >/dev/null || \
 	  { rm -f $(BUILD)/CMakeCache.txt; echo "make: configuring $(BUILD) failed" >&2; exit 1; }
@@ -129,7 +129,7 @@ fuzz:
 # halves the time the optimizer takes over the program.
 WINDOWS_CMAKE := $(QUIET_CMAKE) -DCMAKE_BUILD_TYPE=Release -DTWINSIFT_TESTS=OFF -DCMAKE_UNITY_BUILD=ON
 
-windows: tools
+windows: check-tools
 	@for compiler in $(MINGW64_CXX):x86-64 $(MINGW32_CXX):i686; do \
 	  command -v $${compiler%%:*} >/dev/null || { echo "make windows needs the MinGW-w64 cross" \
 	    "compiler $${compiler%%:*} (Debian: g++-mingw-w64-$${compiler##*:}-posix)" >&2; exit 1; }; done

@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "pairs/pair_run.h"
+#include "pairs/pairs_mode.h"
 #include "app/scan.h"
 #include "runtime/os.h"
 #include "runtime/os_shared.h"
@@ -29,7 +29,7 @@ std::string screen;
 UserFile user_file_access;
 ReportFile report_file;
 ScanStorage storage;
-PairRunStorage pair_storage;
+PairsModeStorage pair_storage;
 
 struct Stopped {
   int exit_code;

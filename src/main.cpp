@@ -14,7 +14,7 @@
 
 #include "app/scan.h"
 #include "app/user_pass.h"
-#include "pairs/pair_run.h"
+#include "pairs/pairs_mode.h"
 #include "runtime/console.h"
 #include "runtime/os.h"
 
@@ -69,7 +69,7 @@ constexpr std::string_view kUsage[] = {
 #endif
 };
 
-// The run that the arguments ask for.
+// What the arguments ask for: the report, or the pair list.
 enum class Mode { kReport, kPairs };
 
 bool AsksForHelp(std::string_view argument) {
@@ -140,7 +140,7 @@ void ShowBanner() {
   ScreenWriteLine();
 }
 
-void ReportMissingUserFile() {
+void ShowMissingUserFile() {
   ScreenWriteLine();
   ScreenWrite(std::string_view(&kBell, 1));
   ScreenWrite(kMissingUserFile);
@@ -152,12 +152,12 @@ void ReportMissingUserFile() {
 // report stay as they always were.
 void NoteUsersLeftOut(std::uint64_t users_in_file) {
   const std::string notice =
-      UsersLeftOutNotice(kUserFileName, users_in_file, kKeyIndexCapacity, "checked");
+      UsersLeftOutNotice(kUserFileName, users_in_file, kMostCheckedUsers, "checked");
   if (!notice.empty()) ErrorLine(notice);
 }
 
 // The pairs, and no banner: the screen shows only the list.
-int ListPairsOnly(const PairRequest& request, UserFile& user_file, PairRunStorage& storage) {
+int ListPairsOnly(const PairRequest& request, UserFile& user_file, PairsModeStorage& storage) {
   if (!os::FileExists(kUserFileName)) {
     ErrorLine(std::string(kMissingUserFile) + kUserFileName);
     return 0;
@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
   static constinit UserFile user_file;
   static constinit ReportFile report;
   static constinit ScanStorage storage;
-  static constinit PairRunStorage pair_storage;
+  static constinit PairsModeStorage pair_storage;
 
   ConsoleStartUp();
   Mode mode = Mode::kReport;
@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
   RefuseChannelsOnto({kReportFileName, kUserFileName}, IoSite::kReportCreate);
   ShowBanner();
   if (!os::FileExists(kUserFileName)) {
-    ReportMissingUserFile();
+    ShowMissingUserFile();
     return 0;
   }
   const bool dups_found = RunChecks(kReportFileName, {kUserFileName, user_file, report}, storage);

@@ -8,9 +8,11 @@
 
 namespace twinsift {
 
-// Users after the 10000th take part in no check.
-inline constexpr std::size_t kKeyIndexCapacity = 10000;
-// The most members listed as one group; a longer run of equal keys is
+// The users a check takes: users after the 10000th take part in none.
+inline constexpr std::size_t kMostCheckedUsers = 10000;
+// A check's index holds all of them.
+inline constexpr std::size_t kKeyIndexCapacity = kMostCheckedUsers;
+// The most members listed as one group; a longer stretch of equal keys is
 // listed as consecutive groups of at most this many, in index order.
 inline constexpr std::size_t kDupGroupCapacity = 750;
 

@@ -28,7 +28,7 @@ void CollectKeys(const Check& check, const ScanFiles& files, ScanStorage& storag
   KeyIndex& index = storage.index;
   index.count = 0;
   storage.users_in_file = PassOverUsers(
-      files.user_file, files.user_file_name, kKeyIndexCapacity,
+      files.user_file, files.user_file_name, kMostCheckedUsers,
       [&](RecordView record, std::uint16_t record_number) {
         index.entries[index.count++] = KeyEntry{check.key(DecodeUserRec(record)), record_number};
       });
@@ -41,11 +41,11 @@ DupEntry ListedMember(RecordView record, std::uint16_t record_number) {
           PString<kListedPasswordLength>{user.password}, record_number, user.birthdate};
 }
 
-// The next group at or after entries[from], advancing `from` past it: a run
-// of two or more equal keys, or an empty group when none is left. A run
-// longer than a group's capacity comes as consecutive groups of at most that
-// many, in index order, so that no member is ever dropped; a group that
-// continues such a run may have a single member.
+// The next group at or after entries[from], advancing `from` past it: a
+// stretch of two or more equal keys, or an empty group when none is left.
+// A stretch longer than a group's capacity comes as consecutive groups of
+// at most that many, in index order, so that no member is ever dropped; a
+// group that continues such a stretch may have a single member.
 Group NextGroup(std::span<const KeyEntry> entries, std::size_t& from) {
   while (from < entries.size()) {
     const std::size_t start = from;
@@ -53,9 +53,9 @@ Group NextGroup(std::span<const KeyEntry> entries, std::size_t& from) {
     std::size_t end = start + 1;
     while (end < limit && entries[end].key() == entries[start].key())
       ++end;
-    const bool continues_run = start > 0 && entries[start - 1].key() == entries[start].key();
+    const bool continues_stretch = start > 0 && entries[start - 1].key() == entries[start].key();
     from = end;
-    if (end - start >= 2 || continues_run) return {start, end};
+    if (end - start >= 2 || continues_stretch) return {start, end};
   }
   return {from, from};
 }

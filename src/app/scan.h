@@ -1,8 +1,9 @@
-// One check over the user data file, and the run of all five.
+// One check over the user data file, and all five in turn.
 //
 // A check reads every user in sequence and keeps only its match key and
-// record number; after the sort it reads again just the members of runs of
-// equal keys, and lists each run as a group under the check's heading.
+// record number; after the sort it reads again just the members of
+// stretches of equal keys, and lists each as a group under the check's
+// heading.
 #pragma once
 
 #include <array>

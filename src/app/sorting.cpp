@@ -51,13 +51,13 @@ GroupSortKey UpperCased(std::string_view text) {
   return key;
 }
 
-// Dense ranks of the members' keys: equal keys share a rank and a smaller
-// key has a smaller rank, so comparing ranks decides exactly what comparing
+// Ordinals of the members' keys: equal keys share an ordinal and a smaller
+// key has a smaller one, so comparing ordinals decides exactly what comparing
 // the texts would, at the cost of an integer comparison. The keys are put
 // in order by their first eight characters, which nearly always decide,
 // and only ties look further.
 // Returns how many distinct keys there are.
-std::uint32_t RankKeys(std::span<const GroupSortKey> keys, std::span<std::uint32_t> ranks) {
+std::uint32_t NumberKeys(std::span<const GroupSortKey> keys, std::span<std::uint32_t> ordinals) {
   struct Probe {
     std::uint64_t first_word;
     std::uint16_t index;
@@ -70,12 +70,12 @@ std::uint32_t RankKeys(std::span<const GroupSortKey> keys, std::span<std::uint32
               if (a.first_word != b.first_word) return a.first_word < b.first_word;
               return keys[a.index] < keys[b.index];
             });
-  std::uint32_t rank = 0;
+  std::uint32_t ordinal = 0;
   for (std::size_t n = 0; n < keys.size(); ++n) {
-    if (n > 0 && keys[order[n - 1].index] < keys[order[n].index]) ++rank;
-    ranks[order[n].index] = rank;
+    if (n > 0 && keys[order[n - 1].index] < keys[order[n].index]) ++ordinal;
+    ordinals[order[n].index] = ordinal;
   }
-  return rank + 1;
+  return ordinal + 1;
 }
 
 // Puts the member that stood at position order[k] at position k, moving
@@ -123,9 +123,9 @@ class PlacedCounts {
   std::array<std::uint16_t, kDupGroupCapacity + 1> counts_;
 };
 
-// The members of one rank while the exchange sort's queue of them is
+// The members with one ordinal while the exchange sort's queue of them is
 // worked out: a ring whose front moves to its back.
-class RankQueue {
+class OrdinalQueue {
  public:
   void Clear() { front_ = length_ = 0; }
   void JoinBack(std::uint16_t position) { ring_[(front_ + length_++) & kMask] = position; }
@@ -150,51 +150,51 @@ class RankQueue {
   std::array<std::uint16_t, kMask + 1> ring_;
 };
 
-// The positions of the members, by rank and within a rank in position
-// order; starts[r] is where rank r's begin, starts[distinct] the end.
-struct PositionsByRank {
+// The positions of the members, by ordinal and within an ordinal in position
+// order; starts[r] is where ordinal r's begin, starts[distinct] the end.
+struct PositionsByOrdinal {
   std::array<std::uint16_t, kDupGroupCapacity> positions;
   std::array<std::uint16_t, kDupGroupCapacity + 1> starts;
 };
 
-void GroupByRank(std::span<const std::uint32_t> ranks, std::uint32_t distinct,
-                 PositionsByRank& by_rank) {
-  std::fill_n(by_rank.starts.begin(), distinct + 1, std::uint16_t{0});
-  for (const std::uint32_t rank : ranks)
-    ++by_rank.starts[rank + 1];
+void GroupByOrdinal(std::span<const std::uint32_t> ordinals, std::uint32_t distinct,
+                 PositionsByOrdinal& by_ordinal) {
+  std::fill_n(by_ordinal.starts.begin(), distinct + 1, std::uint16_t{0});
+  for (const std::uint32_t ordinal : ordinals)
+    ++by_ordinal.starts[ordinal + 1];
   for (std::uint32_t r = 0; r < distinct; ++r)
-    by_rank.starts[r + 1] = static_cast<std::uint16_t>(by_rank.starts[r + 1] + by_rank.starts[r]);
+    by_ordinal.starts[r + 1] = static_cast<std::uint16_t>(by_ordinal.starts[r + 1] + by_ordinal.starts[r]);
   static std::array<std::uint16_t, kDupGroupCapacity> next;
-  std::copy_n(by_rank.starts.begin(), distinct, next.begin());
-  for (std::size_t n = 0; n < ranks.size(); ++n)
-    by_rank.positions[next[ranks[n]]++] = static_cast<std::uint16_t>(n);
+  std::copy_n(by_ordinal.starts.begin(), distinct, next.begin());
+  for (std::size_t n = 0; n < ordinals.size(); ++n)
+    by_ordinal.positions[next[ordinals[n]]++] = static_cast<std::uint16_t>(n);
 }
 
-// Where the exchange sort leaves the members, from their dense ranks:
+// Where the exchange sort leaves the members, from their ordinals:
 // order[k] is the position of the member it puts at k.
 //
 // Step i of the exchange sort holds the member at position i and trades it
 // for each later member strictly smaller than the one it holds by then.
-// Two facts follow. The members of rank at most v, taken in position order,
+// Two facts follow. The members with ordinal at most v, taken in position order,
 // go through exactly the steps that sorting them alone would make, so the
-// final order of the members of rank v depends on that subsequence alone.
-// And in a sequence whose largest rank is v, the members of rank v end in
+// final order of the members with ordinal v depends on that subsequence alone.
+// And in a sequence whose largest ordinal is v, the members with ordinal v end in
 // the order of a queue that each of them joins at the back, in position
 // order, and whose front moves to its back at each smaller member met in
 // between. So only the count of smaller members between two neighbours of
-// rank v matters, and the placed counts give it in log n steps.
-void ExchangeOrder(std::span<const std::uint32_t> ranks, std::uint32_t distinct,
+// ordinal v matters, and the placed counts give it in log n steps.
+void ExchangeOrder(std::span<const std::uint32_t> ordinals, std::uint32_t distinct,
                    std::span<std::uint16_t> order) {
-  static PositionsByRank by_rank;
-  GroupByRank(ranks, distinct, by_rank);
+  static PositionsByOrdinal by_ordinal;
+  GroupByOrdinal(ordinals, distinct, by_ordinal);
   static PlacedCounts placed;
-  placed.Reset(ranks.size());
-  static RankQueue queue;
+  placed.Reset(ordinals.size());
+  static OrdinalQueue queue;
   for (std::uint32_t r = 0; r < distinct; ++r) {
-    // The members of the ranks before: those placed so far.
-    const std::uint32_t smaller = by_rank.starts[r];
-    const std::span<const std::uint16_t> members{by_rank.positions.data() + by_rank.starts[r],
-                                                 by_rank.positions.data() + by_rank.starts[r + 1]};
+    // The members with smaller ordinals: those placed so far.
+    const std::uint32_t smaller = by_ordinal.starts[r];
+    const std::span<const std::uint16_t> members{by_ordinal.positions.data() + by_ordinal.starts[r],
+                                                 by_ordinal.positions.data() + by_ordinal.starts[r + 1]};
     queue.Clear();
     std::uint32_t smaller_before = placed.Before(members[0]);
     for (std::size_t k = 0; k < members.size(); ++k) {
@@ -204,13 +204,13 @@ void ExchangeOrder(std::span<const std::uint32_t> ranks, std::uint32_t distinct,
       queue.Rotate(smaller_to_next - smaller_before);
       smaller_before = smaller_to_next;
     }
-    queue.CopyInto(order.data() + by_rank.starts[r]);
+    queue.CopyInto(order.data() + by_ordinal.starts[r]);
     for (const std::uint16_t position : members)
       placed.Place(position);
   }
 }
 
-// The exchange sort's order is worked out from the members' ranks; the
+// The exchange sort's order is worked out from the members' ordinals; the
 // members themselves are moved once, when the order is known.
 template <typename KeyOf>
 void ExchangeSort(std::span<DupEntry> members, KeyOf key_of) {
@@ -220,12 +220,12 @@ void ExchangeSort(std::span<DupEntry> members, KeyOf key_of) {
     keys[n] = key_of(members[n]);
   // Members already in order are never exchanged: nothing left to do.
   if (std::is_sorted(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(count))) return;
-  static std::array<std::uint32_t, kDupGroupCapacity> rank_store;
-  const std::span<std::uint32_t> ranks{rank_store.data(), count};
-  const std::uint32_t distinct = RankKeys({keys.data(), count}, ranks);
+  static std::array<std::uint32_t, kDupGroupCapacity> ordinal_store;
+  const std::span<std::uint32_t> ordinals{ordinal_store.data(), count};
+  const std::uint32_t distinct = NumberKeys({keys.data(), count}, ordinals);
   static std::array<std::uint16_t, kDupGroupCapacity> order_store;
   const std::span<std::uint16_t> order{order_store.data(), count};
-  ExchangeOrder(ranks, distinct, order);
+  ExchangeOrder(ordinals, distinct, order);
   ApplyOrder(members.first(count), order);
 }
 

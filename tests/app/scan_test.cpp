@@ -27,7 +27,7 @@ struct Workspace {
   ScanStorage storage;
 };
 
-class DriverTest : public ::testing::Test {
+class ScanTest : public ::testing::Test {
  protected:
   void TearDown() override { os::Os() = os::SystemCalls(); }
 
@@ -72,7 +72,7 @@ std::string PairedPhoneLine(int n) {
   return line;
 }
 
-TEST_F(DriverTest, AUserFileDeletedAfterTheExistenceTestIsNotFound) {
+TEST_F(ScanTest, AUserFileDeletedAfterTheExistenceTestIsNotFound) {
   WriteUserFile(PairedPhones());
   EXPECT_EXIT(
       {
@@ -87,7 +87,7 @@ TEST_F(DriverTest, AUserFileDeletedAfterTheExistenceTestIsNotFound) {
   EXPECT_EQ(Report(), "");  // created, its first buffer never written out
 }
 
-TEST_F(DriverTest, AFileShortenedBetweenThePassesFailsAtTheMissingMember) {
+TEST_F(ScanTest, AFileShortenedBetweenThePassesFailsAtTheMissingMember) {
   WriteUserFile(PairedPhones());
   EXPECT_EXIT(
       {
@@ -111,7 +111,7 @@ TEST_F(DriverTest, AFileShortenedBetweenThePassesFailsAtTheMissingMember) {
   EXPECT_EQ(Report(), listed.substr(0, listed.size() / 2048 * 2048));
 }
 
-TEST_F(DriverTest, RecordZeroIsNeverAUserWhenTheFileFillsAfterTheFirstEndTest) {
+TEST_F(ScanTest, RecordZeroIsNeverAUserWhenTheFileFillsAfterTheFirstEndTest) {
   WriteUserFile(PairedPhones());
   EXPECT_EXIT(
       {

@@ -18,7 +18,7 @@ struct Pass {
 Pass PassOver() {
   const auto file = std::make_unique<UserFile>();
   Pass pass;
-  pass.users = PassOverUsers(*file, "USERFILE.DAT", kKeyIndexCapacity,
+  pass.users = PassOverUsers(*file, "USERFILE.DAT", kMostCheckedUsers,
                              [&](RecordView, std::uint16_t) { ++pass.taken; });
   return pass;
 }
@@ -50,9 +50,9 @@ TEST(PassOverUsers, ReadsPastTheLastTakenUserOnlyWhenThereIsMore) {
     testing::FakeOs fake;
     fake.file.assign((users + 1) * kUserRecordSize, '\0');
     const Pass pass = PassOver();
-    EXPECT_EQ(pass.taken, kKeyIndexCapacity);
+    EXPECT_EQ(pass.taken, kMostCheckedUsers);
     EXPECT_EQ(pass.users, users);
-    EXPECT_EQ(fake.discard_offsets.size(), users > kKeyIndexCapacity ? 1u : 0u);
+    EXPECT_EQ(fake.discard_offsets.size(), users > kMostCheckedUsers ? 1u : 0u);
   }
 }
 

@@ -47,7 +47,7 @@ inline const std::string kSurnameHead = "\r\n\r\n\r\n\r\n";
 inline const std::string kEmptyReport =
     kTitle + kPhoneHead + kBirthdateHead + kPasswordHead + kNameHead + kSurnameHead;
 
-inline std::string UserFile(const std::vector<UserFields>& users) {
+inline std::string UserFileBytes(const std::vector<UserFields>& users) {
   std::string file(kUserRecordSize, '\xA5');  // record 0: never a user
   for (const UserFields& user : users)
     AppendRecord(file, EncodeUser(user));

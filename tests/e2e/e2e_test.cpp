@@ -48,7 +48,7 @@ TEST(NoUsers, EmptyFileAndRecordZeroOnlyGiveTheBareReport) {
 TEST(ShortRecord, StopsWithError100AfterTheWholeRecords) {
   TempDir dir;
   const UserFields same{"Same Name", "pw", "212-555-0147", 142518};
-  std::string file = UserFile({same, same});
+  std::string file = UserFileBytes({same, same});
   file.append(10, 'x');
   ASSERT_EQ(file.size(), 258u * 3 + 10);
   const RunResult result = RunOn(dir, file);
@@ -75,7 +75,7 @@ const std::string kAnnaBerg =
 TEST(Groups, EverySectionWithItsHeadingAndTheSurnameGap) {
   TempDir dir;
   dir.Write("TWINSIFT.DUP", std::string(5000, 'o'));  // replaced, never appended to
-  const RunResult result = RunOn(dir, UserFile(kFourUsers));
+  const RunResult result = RunOn(dir, UserFileBytes(kFourUsers));
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.screen, kBanner + kProgress + kFoundSummary);
   EXPECT_EQ(result.errors, "");
@@ -97,7 +97,7 @@ TEST(Limits, ARunLongerThan750IsListedAsGroupsOfAtMost750) {
   for (const std::uint16_t count : {751, 752}) {
     SCOPED_TRACE(count);
     TempDir dir;
-    const RunResult result = RunOn(dir, UserFile(std::vector<UserFields>(count, sam)));
+    const RunResult result = RunOn(dir, UserFileBytes(std::vector<UserFields>(count, sam)));
     EXPECT_EQ(result.exit_code, 0);
     const std::string groups = SameUserGroups(1, 750) + SameUserGroups(751, count);
     EXPECT_TRUE(SameBytes(dir.Read("TWINSIFT.DUP"), ReportOfTheSameGroups(groups)));
@@ -109,7 +109,7 @@ TEST(Limits, ARunLongerThan750IsListedAsGroupsOfAtMost750) {
 TEST(Limits, TheWholeReportPastTheTenThousandthUser) {
   TempDir dir;
   const UserFields sam{"Sam Same", "samesame", "555-555-0100", 142518};
-  const RunResult result = RunOn(dir, UserFile(std::vector<UserFields>(10005, sam)));
+  const RunResult result = RunOn(dir, UserFileBytes(std::vector<UserFields>(10005, sam)));
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.screen, kBanner + kProgress + kFoundSummary);
   EXPECT_EQ(result.errors, UsersLeftOutNotice(10005));
@@ -124,7 +124,7 @@ TEST(Limits, TheWholeReportPastTheTenThousandthUser) {
 TEST(Limits, APartialRecordPastTheTenThousandthUserIsAShortRead) {
   TempDir dir;
   const UserFields sam{"Sam Same", "samesame", "555-555-0100", 142518};
-  std::string file = UserFile(std::vector<UserFields>(10002, sam));
+  std::string file = UserFileBytes(std::vector<UserFields>(10002, sam));
   file.append(100, 'x');
   const RunResult result = RunOn(dir, file);
   EXPECT_EQ(result.exit_code, 100);
@@ -136,7 +136,7 @@ TEST(Limits, APartialRecordPastTheTenThousandthUserIsAShortRead) {
 // Exactly 10000 users are all checked: nothing is said of users left out.
 TEST(Limits, TenThousandUsersAreCheckedWithoutANotice) {
   TempDir dir;
-  const RunResult result = RunOn(dir, UserFile(std::vector<UserFields>(10000, UserFields{})));
+  const RunResult result = RunOn(dir, UserFileBytes(std::vector<UserFields>(10000, UserFields{})));
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.screen, kBanner + kProgress + kFoundSummary);
   EXPECT_EQ(result.errors, "");
@@ -156,7 +156,7 @@ TEST(Limits, UsersAfterThe10000thTakeNoPart) {
   users[10000].phone = users[9999].phone;
   users[10000].name = users[9999].name;
   users[10000].birthdate = users[9999].birthdate;
-  const RunResult result = RunOn(dir, UserFile(users));
+  const RunResult result = RunOn(dir, UserFileBytes(users));
   EXPECT_EQ(result.exit_code, 0);
   const std::string report = dir.Read("TWINSIFT.DUP");
   EXPECT_EQ(report.find("10001 "), std::string::npos);
@@ -178,7 +178,7 @@ TEST(Sample, TheReportIsTheExpectedOne) {
 TEST(Report, ADirectoryOfTheReportsNameIsAccessDenied) {
   TempDir dir;
   ASSERT_EQ(::mkdir((dir / "TWINSIFT.DUP").c_str(), 0755), 0);
-  const RunResult result = RunOn(dir, UserFile(kFourUsers));
+  const RunResult result = RunOn(dir, UserFileBytes(kFourUsers));
   EXPECT_EQ(result.exit_code, 5);
   EXPECT_EQ(result.screen, kBanner);
   EXPECT_EQ(result.errors, "Runtime error 005 at 0002:0001.\n");
@@ -193,7 +193,7 @@ TEST(Report, AFullDiskIsError101) {
   RunOptions options;
   // Room for the screen's lines, not for the whole report.
   options.file_size_limit = 200;
-  const RunResult result = RunOn(dir, UserFile(kFourUsers), options);
+  const RunResult result = RunOn(dir, UserFileBytes(kFourUsers), options);
   EXPECT_EQ(result.exit_code, 101);
   // The report is smaller than one buffer: it is written out at close.
   EXPECT_EQ(result.screen, kBanner + kProgress);
@@ -208,11 +208,11 @@ TEST(Screen, ClearedOnlyWhenItIsATerminal) {
   TempDir dir;
   RunOptions terminal;
   terminal.stdout_terminal = true;
-  const RunResult result = RunOn(dir, UserFile(kFourUsers), terminal);
+  const RunResult result = RunOn(dir, UserFileBytes(kFourUsers), terminal);
   EXPECT_EQ(result.exit_code, 0);
   // The terminal turns each line feed into CR LF on its way out.
   EXPECT_EQ(result.screen.rfind("\x1b[H\x1b[2JTwinsift, version 1.1\r\n", 0), 0u) << result.screen;
-  EXPECT_EQ(RunOn(dir, UserFile(kFourUsers)).screen.find('\x1b'), std::string::npos);
+  EXPECT_EQ(RunOn(dir, UserFileBytes(kFourUsers)).screen.find('\x1b'), std::string::npos);
 }
 
 TEST(Screen, AFailingScreenWriteIsAnErrorStop) {
@@ -228,7 +228,7 @@ TEST(Screen, AFailingScreenWriteIsAnErrorStop) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
     TempDir dir;
-    const RunResult result = RunOn(dir, UserFile(kFourUsers), c.options);
+    const RunResult result = RunOn(dir, UserFileBytes(kFourUsers), c.options);
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.exit_code, c.number);
     char message[64];

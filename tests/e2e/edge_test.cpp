@@ -60,7 +60,7 @@ TEST(Links, AReportThatIsTheUserFileIsRefusedAndBothAreLeftAlone) {
   for (const bool symbolic : {true, false}) {
     SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
     TempDir dir;
-    const std::string user_file = UserFile(kTwins);
+    const std::string user_file = UserFileBytes(kTwins);
     dir.Write("USERFILE.DAT", user_file);
     const std::string user_path = dir / "USERFILE.DAT";
     const std::string report_path = dir / "TWINSIFT.DUP";
@@ -83,7 +83,7 @@ TEST(StandardChannels, ClosedOnesAreTheNullDevice) {
     // The error line goes nowhere; the report, smaller than one buffer,
     // stays empty instead of taking the error line.
     TempDir dir;
-    std::string file = UserFile(kTwins);
+    std::string file = UserFileBytes(kTwins);
     file.append(10, 'x');
     RunOptions options;
     options.close_stderr = true;
@@ -95,7 +95,7 @@ TEST(StandardChannels, ClosedOnesAreTheNullDevice) {
     TempDir dir;
     RunOptions options;
     options.close_stdout = true;
-    const RunResult result = RunOn(dir, UserFile(kTwins), options);
+    const RunResult result = RunOn(dir, UserFileBytes(kTwins), options);
     EXPECT_EQ(result.exit_code, 0);
     EXPECT_EQ(result.errors, "");
     EXPECT_NE(dir.Read("TWINSIFT.DUP").find("Anna Berg"), std::string::npos);
@@ -106,7 +106,7 @@ TEST(Report, AReadOnlyReportIsRefusedAndKeptEvenForRoot) {
   TempDir dir;
   dir.Write("TWINSIFT.DUP", "the last report\r\n");
   ASSERT_EQ(::chmod((dir / "TWINSIFT.DUP").c_str(), 0444), 0);
-  const RunResult result = RunOn(dir, UserFile(kTwins));
+  const RunResult result = RunOn(dir, UserFileBytes(kTwins));
   EXPECT_EQ(result.exit_code, 5);
   EXPECT_EQ(result.errors, "Runtime error 005 at 0002:0001.\n");
   EXPECT_EQ(dir.Read("TWINSIFT.DUP"), "the last report\r\n");
@@ -116,10 +116,10 @@ TEST(Report, ANewReportIsTheOwnersAndAnOldOneKeepsItsPermissions) {
   if (TargetIsWindows()) GTEST_SKIP() << "Windows files have no POSIX permission bits";
   TempDir dir;
   const mode_t old_mask = ::umask(022);
-  EXPECT_EQ(RunOn(dir, UserFile(kTwins)).exit_code, 0);
+  EXPECT_EQ(RunOn(dir, UserFileBytes(kTwins)).exit_code, 0);
   EXPECT_EQ(ModeOf(dir / "TWINSIFT.DUP"), 0600u);
   ASSERT_EQ(::chmod((dir / "TWINSIFT.DUP").c_str(), 0640), 0);
-  EXPECT_EQ(RunOn(dir, UserFile(kTwins)).exit_code, 0);
+  EXPECT_EQ(RunOn(dir, UserFileBytes(kTwins)).exit_code, 0);
   EXPECT_EQ(ModeOf(dir / "TWINSIFT.DUP"), 0640u);
   ::umask(old_mask);
 }
@@ -146,7 +146,7 @@ TEST(SpecialFiles, AReportFifoWithNoReaderDoesNotWait) {
   ASSERT_EQ(::mkfifo((dir / "TWINSIFT.DUP").c_str(), 0644), 0);
   RunOptions options;
   options.timeout_seconds = 10;
-  const RunResult result = RunOn(dir, UserFile(kTwins), options);
+  const RunResult result = RunOn(dir, UserFileBytes(kTwins), options);
   EXPECT_FALSE(result.timed_out);
   EXPECT_EQ(result.exit_code, 152);
   EXPECT_EQ(result.errors, "Runtime error 152 at 0002:0001.\n");
@@ -159,7 +159,7 @@ TEST(Limits, AFileSizeLimitIsAFullDiskAtTheWrite) {
   RunOptions options;
   options.file_size_limit = 2 * 2048 + 100;
   const UserFields sam{"Sam Same", "samesame", "555-555-0100", 142518};
-  const RunResult result = RunOn(dir, UserFile(std::vector<UserFields>(100, sam)), options);
+  const RunResult result = RunOn(dir, UserFileBytes(std::vector<UserFields>(100, sam)), options);
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.exit_code, 101);
   EXPECT_EQ(result.errors, "Runtime error 101 at 0002:0002.\n");
@@ -173,7 +173,7 @@ TEST(CtrlC, ATypedCtrlCShowsOnceOnAnEchoingTerminal) {
   const UserFields sam{"Sam Same", "samesame", "555-555-0100", 142518};
   RunOptions options;
   options.ctrl_c_typed_on_terminal = true;
-  const RunResult result = RunOn(dir, UserFile(std::vector<UserFields>(300000, sam)), options);
+  const RunResult result = RunOn(dir, UserFileBytes(std::vector<UserFields>(300000, sam)), options);
   EXPECT_EQ(result.exit_code, 255);
   // The terminal echoed "^C" and turns the program's line feed into CR LF.
   EXPECT_EQ(result.screen.find("^C^C"), std::string::npos) << result.screen;
@@ -212,7 +212,7 @@ TEST(Arguments, HelpAndVersionOnStandardOutputAnythingElseIsAMistake) {
     RunOptions options;
     options.arguments = c.arguments;
     options.stdout_terminal = !TargetIsWindows();
-    const RunResult result = RunOn(dir, UserFile(kTwins), options);
+    const RunResult result = RunOn(dir, UserFileBytes(kTwins), options);
     EXPECT_EQ(result.exit_code, c.exit_code);
     // On a terminal its line ends come back as CR LF, and nothing is cleared.
     std::string screen = result.screen;

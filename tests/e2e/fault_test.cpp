@@ -27,7 +27,7 @@ TEST(Faults, AFullDiskStopsAtTheFirstBufferOfALargeReport) {
   TempDir dir;
   RunOptions options;
   options.file_size_limit = 1000;
-  const RunResult result = RunOn(dir, UserFile(std::vector<UserFields>(752, kSam)), options);
+  const RunResult result = RunOn(dir, UserFileBytes(std::vector<UserFields>(752, kSam)), options);
   EXPECT_EQ(result.exit_code, 101);
   EXPECT_EQ(result.screen, kBanner + "\nChecking for duplicate phone numbers.\n");
   EXPECT_EQ(result.errors, "Runtime error 101 at 0002:0002.\n");
@@ -71,7 +71,7 @@ TEST(Faults, SeventyThousandRecordsRunNormally) {
   std::vector<UserFields> users(70000, UserFields{"", "", "", kNoDate});
   for (std::size_t n = 0; n < users.size(); ++n)
     users[n].name = std::string("U").append(std::to_string(n + 1));
-  const RunResult result = RunOn(dir, UserFile(users));
+  const RunResult result = RunOn(dir, UserFileBytes(users));
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.errors, UsersLeftOutNotice(70000));
   const std::string report = dir.Read("TWINSIFT.DUP");
@@ -119,7 +119,7 @@ TEST(Faults, AnotherProcessChangingTheFileMeanwhile) {
   std::vector<UserFields> users(3000, kSam);
   for (std::size_t n = 0; n < users.size(); n += 3)
     users[n].phone = std::to_string(n);
-  dir.Write("USERFILE.DAT", UserFile(users));
+  dir.Write("USERFILE.DAT", UserFileBytes(users));
   const pid_t writer = ::fork();
   if (writer == 0) DisturbFile(dir / "USERFILE.DAT", std::chrono::milliseconds(1500));
   // A short read at any of the user file's reading places.
@@ -153,7 +153,7 @@ TEST(Faults, CtrlCStopsAtTheNextScreenWriteWithWholeBuffersOnDisk) {
   std::vector<UserFields> users(300000, kSam);
   for (std::size_t n = 0; n < users.size(); n += 2)
     users[n].name = "Al Lee";
-  const std::string file = UserFile(users);
+  const std::string file = UserFileBytes(users);
   ASSERT_EQ(RunOn(dir, file).exit_code, 0);
   const std::string complete = dir.Read("TWINSIFT.DUP");
   RunOptions interrupt;

@@ -73,7 +73,7 @@ TEST(GroupOrder, SevenHundredFiftyAlikeUsersInTheExchangeSortsOrder) {
   const std::string by_surname = Group(ExchangeSorted(members, surname));
   const std::string by_password = Group(ExchangeSorted(members, password));
   TempDir dir;
-  const RunResult result = RunOn(dir, UserFile(users));
+  const RunResult result = RunOn(dir, UserFileBytes(users));
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.screen, kBanner + kProgress + kFoundSummary);
   EXPECT_TRUE(SameBytes(dir.Read("TWINSIFT.DUP"), kTitle + kPhoneHead + by_surname +

@@ -52,7 +52,7 @@ TEST(HostileLinks, AReportThatIsALinkIsRefusedAndItsTargetLeftAlone) {
     const std::string target = elsewhere / "precious";
     if (!dangling) elsewhere.Write("precious", "precious\n");
     ASSERT_EQ(::symlink(target.c_str(), (dir / "TWINSIFT.DUP").c_str()), 0);
-    const RunResult result = RunOn(dir, UserFile(kTwins));
+    const RunResult result = RunOn(dir, UserFileBytes(kTwins));
     EXPECT_EQ(result.exit_code, 5);
     EXPECT_EQ(result.screen, kBanner);
     EXPECT_EQ(result.errors, kRefusedReport);
@@ -71,7 +71,7 @@ TEST(HostileLinks, AReportWithAnotherNameIsRefusedAndKept) {
   TempDir elsewhere;
   elsewhere.Write("precious", "precious\n");
   ASSERT_EQ(::link((elsewhere / "precious").c_str(), (dir / "TWINSIFT.DUP").c_str()), 0);
-  const RunResult result = RunOn(dir, UserFile(kTwins));
+  const RunResult result = RunOn(dir, UserFileBytes(kTwins));
   EXPECT_EQ(result.exit_code, 5);
   EXPECT_EQ(result.errors, kRefusedReport);
   EXPECT_EQ(elsewhere.Read("precious"), "precious\n");
@@ -81,14 +81,14 @@ TEST(HostileUmask, ANewReportIsWrittenAndTheOwnersWhateverTheUmask) {
   if (TargetIsWindows()) GTEST_SKIP() << "Windows files have no POSIX permission bits";
   TempDir dir;
   const mode_t old_mask = ::umask(0277);
-  const RunResult first = RunOn(dir, UserFile(kTwins));
+  const RunResult first = RunOn(dir, UserFileBytes(kTwins));
   ::umask(old_mask);
   EXPECT_EQ(first.exit_code, 0);
   EXPECT_NE(dir.Read("TWINSIFT.DUP").find("Anna Berg"), std::string::npos);
   struct stat info {};
   ASSERT_EQ(::stat((dir / "TWINSIFT.DUP").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0600u);
-  EXPECT_EQ(RunOn(dir, UserFile(kTwins)).exit_code, 0);
+  EXPECT_EQ(RunOn(dir, UserFileBytes(kTwins)).exit_code, 0);
 }
 
 // `twinsift > TWINSIFT.DUP`, `2>> USERFILE.DAT` and the like: the screen's
@@ -115,7 +115,7 @@ TEST(HostileChannels, AChannelThatIsTheReportOrTheUserFileIsRefused) {
     SCOPED_TRACE(c.name + (c.on_stdout ? " as standard output" : " as standard error"));
     TempDir dir;
     TempDir capture;
-    const std::string user_file = UserFile(kTwins);
+    const std::string user_file = UserFileBytes(kTwins);
     dir.Write("USERFILE.DAT", user_file);
     if (c.name == "TWINSIFT.DUP") dir.Write("TWINSIFT.DUP", "the last report\r\n");
     RunOptions options = Arguments(c.arguments);
@@ -136,7 +136,7 @@ TEST(HostileChannels, AChannelThatIsTheReportOrTheUserFileIsRefused) {
 TEST(HostileChannels, ClosedStandardErrorWithNoDevTakesNoFile) {
   if (TargetIsWindows()) GTEST_SKIP() << "Wine needs its /dev";
   TempDir dir;
-  std::string file = UserFile(kTwins);
+  std::string file = UserFileBytes(kTwins);
   file.append(10, 'x');
   RunOptions options;
   options.close_stderr = true;
@@ -171,7 +171,7 @@ TEST(HostileFiles, ASocketForTheUserFileIsRefusedAtTheOpen) {
 TEST(HostileLimits, ASmallStackAndFewDescriptorsAreEnough) {
   if (TargetIsWindows()) GTEST_SKIP() << "Wine needs more stack and descriptors than this";
   TempDir plain;
-  const std::string file = UserFile(SortedGroups(10002));
+  const std::string file = UserFileBytes(SortedGroups(10002));
   const RunResult expected = RunOn(plain, file);
   ASSERT_EQ(expected.exit_code, 0);
   TempDir dir;
@@ -193,7 +193,7 @@ TEST(HostileReader, APairListWhoseReaderHasGoneEndsQuietly) {
   users[0] = users[1] = kTwins[0];
   RunOptions options = Arguments({"--pairs"});
   options.stdout_broken_pipe = true;
-  const RunResult result = RunOn(dir, UserFile(users), options);
+  const RunResult result = RunOn(dir, UserFileBytes(users), options);
   if (TargetIsWindows()) {
     EXPECT_EQ(result.exit_code, 0);
   } else {
@@ -211,7 +211,7 @@ TEST(HostileBreaks, AnIgnoredBreakStaysIgnored) {
   RunOptions options;
   options.ignore_sigint = true;
   options.interrupt_in_first_check = true;
-  const RunResult result = RunOn(dir, UserFile(users), options);
+  const RunResult result = RunOn(dir, UserFileBytes(users), options);
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.errors, UsersLeftOutNotice(30000));
   EXPECT_TRUE(result.screen.ends_with(kFoundSummary)) << result.screen;
@@ -225,7 +225,7 @@ TEST(HostileBreaks, ASecondBreakEndsAtOnce) {
   options.interrupt_in_first_check = true;
   options.interrupt_twice = true;
   const RunResult result =
-      RunOn(dir, UserFile(std::vector<UserFields>(300000, kTwins[0])), options);
+      RunOn(dir, UserFileBytes(std::vector<UserFields>(300000, kTwins[0])), options);
   EXPECT_EQ(result.exit_code, 255);
   EXPECT_EQ(result.screen, kBanner + "\nChecking for duplicate phone numbers.\n^C\n");
 }
@@ -238,7 +238,7 @@ TEST(HostileBreaks, AKilledRunShowsTheCaretOnAnEchoingTerminal) {
   options.stdout_terminal = true;
   options.interrupt_in_first_check = true;
   const RunResult result =
-      RunOn(dir, UserFile(std::vector<UserFields>(300000, kTwins[0])), options);
+      RunOn(dir, UserFileBytes(std::vector<UserFields>(300000, kTwins[0])), options);
   EXPECT_EQ(result.exit_code, 255);
   // Taken at the next screen write, whichever line that was to be.
   EXPECT_TRUE(result.screen.ends_with(".\r\n^C\r\n")) << result.screen;
@@ -259,7 +259,7 @@ TEST(HostileBreaks, ABreakStopsThePairListAtOnce) {
   RunOptions options = Arguments({"--pairs"});
   options.ctrl_c_typed_on_terminal = true;
   options.break_cue = "Pair 1,";
-  const RunResult result = RunOn(dir, UserFile(users), options);
+  const RunResult result = RunOn(dir, UserFileBytes(users), options);
   EXPECT_EQ(result.exit_code, 255);
   const std::size_t caret = result.screen.find("^C");
   ASSERT_NE(caret, std::string::npos);

@@ -106,7 +106,7 @@ TEST(Pairs, TextCellsThatLookLikeFormulasAreKeptAsText) {
       {"=cmd|' /C calc'!A0 Kay", "hunter22", "+1 303 555 0", 142518},
       {"=cmd|' /C calc'!A0 Kay", "hunter22", "+1 303 555 0", 142518},
   };
-  const RunResult result = RunOn(dir, UserFile(AmongStrangers(users)), Arguments({"--pairs=tsv"}));
+  const RunResult result = RunOn(dir, UserFileBytes(AmongStrangers(users)), Arguments({"--pairs=tsv"}));
   EXPECT_EQ(result.exit_code, 0);
   std::istringstream lines(result.screen);
   std::string header;
@@ -125,7 +125,7 @@ TEST(Pairs, APairPastTheTenThousandthUserIsFound) {
   TempDir dir;
   const UserFields otto{"Otto Kranz", "tulip7", "303-555-0101", 142518};
   const std::vector<UserFields> users = AmongStrangers({otto, otto}, 10000);
-  const RunResult result = RunOn(dir, UserFile(users), Arguments({"--pairs=tsv"}));
+  const RunResult result = RunOn(dir, UserFileBytes(users), Arguments({"--pairs=tsv"}));
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.errors, "");
   EXPECT_NE(result.screen.find("\t10001\t10002\tsame\t"), std::string::npos) << result.screen;
@@ -142,7 +142,7 @@ TEST(Pairs, AListLongerThanTheOutputBufferComesOutOnceAndWhole) {
                           "555-555-" + std::to_string(1000 + person), 140000 + person};
     users.insert(users.end(), {user, user});
   }
-  const RunResult result = RunOn(dir, UserFile(users), Arguments({"--pairs"}));
+  const RunResult result = RunOn(dir, UserFileBytes(users), Arguments({"--pairs"}));
   EXPECT_EQ(result.exit_code, 0);
   ASSERT_GT(result.screen.size(), 4u * 32 * 1024);
   std::size_t pairs = 0;
@@ -173,7 +173,7 @@ TEST(Pairs, ControlCodesInTheFieldsNeverReachTheTerminal) {
   };
   for (const std::string form : {"--pairs", "--pairs=tsv"}) {
     SCOPED_TRACE(form);
-    const RunResult result = RunOn(dir, UserFile(AmongStrangers(users)), Arguments({form}));
+    const RunResult result = RunOn(dir, UserFileBytes(AmongStrangers(users)), Arguments({form}));
     EXPECT_EQ(result.exit_code, 0);
     for (const char c : result.screen)
       EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n' || c == '\t');
@@ -187,7 +187,7 @@ TEST(Pairs, StopsOnTheErrorsOfARun) {
   TempDir dir;
   const std::vector<UserFields> twins(2,
                                       UserFields{"Otto Kranz", "tulip7", "303-555-0101", 142518});
-  std::string cut = UserFile(twins);
+  std::string cut = UserFileBytes(twins);
   cut.append(100, 'x');
   RunResult result = RunOn(dir, cut, Arguments({"--pairs"}));
   EXPECT_EQ(result.exit_code, 100);

@@ -1,4 +1,4 @@
-// `twinsift --pairs`: the pair list on standard output. One pass reads
+// The --pairs mode: the pair list on standard output. One pass reads
 // every user, up to kMostUsers, with the same error stops as a run; no file
 // is created or changed and the screen is not cleared.
 #pragma once
@@ -19,12 +19,12 @@ struct PairRequest {
 };
 
 // All zero bytes until used; main keeps it in static storage.
-struct PairRunStorage {
+struct PairsModeStorage {
   PairListStorage list;
   std::array<ShownUser, kMostUsers> shown{};
 };
 
 void ListPairs(const char* user_file_name, UserFile& file, const PairRequest& request,
-               PairRunStorage& storage);
+               PairsModeStorage& storage);
 
 }  // namespace twinsift

@@ -1,4 +1,4 @@
-#include "pairs/pair_run.h"
+#include "pairs/pairs_mode.h"
 
 #include <string>
 
@@ -10,7 +10,7 @@ namespace twinsift {
 namespace {
 
 // Returns the whole records after record 0.
-std::uint64_t ReadUsers(const char* user_file_name, UserFile& file, PairRunStorage& storage) {
+std::uint64_t ReadUsers(const char* user_file_name, UserFile& file, PairsModeStorage& storage) {
   PairListStorage& list = storage.list;
   list.user_count = 0;
   return PassOverUsers(file, user_file_name, kMostUsers, [&](RecordView record, std::uint16_t) {
@@ -24,7 +24,7 @@ std::uint64_t ReadUsers(const char* user_file_name, UserFile& file, PairRunStora
   });
 }
 
-void WritePairs(const PairRequest& request, const PairRunStorage& storage, ListSummary summary,
+void WritePairs(const PairRequest& request, const PairsModeStorage& storage, ListSummary summary,
                 ListOutput& out) {
   const PairListStorage& list = storage.list;
   const PairText text{
@@ -51,7 +51,7 @@ void WritePairs(const PairRequest& request, const PairRunStorage& storage, ListS
 }  // namespace
 
 void ListPairs(const char* user_file_name, UserFile& file, const PairRequest& request,
-               PairRunStorage& storage) {
+               PairsModeStorage& storage) {
   const std::uint64_t users_in_file = ReadUsers(user_file_name, file, storage);
   ListOutput out;
   // Said on standard error too, since a script may read only the list.

@@ -29,7 +29,8 @@ void WritePairs(const PairRequest& request, const PairsModeStorage& storage, Lis
   const PairListStorage& list = storage.list;
   const PairText text{
       {storage.shown.data(), list.user_count},
-      {request.form == PairForm::kTabSeparated || os::kScreenTakesUtf8, os::kScreenLineEnd}};
+      {request.form == PairForm::kTabSeparated || os::Os().screen_takes_utf8(),
+       os::kScreenLineEnd}};
   if (request.form == PairForm::kText) {
     AppendListHead(out.text(), list.threshold, text.style);
   } else {

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/console_platform.h"
 #include "runtime/error_numbers.h"
 #include "runtime/os.h"
 #include "runtime/run_error.h"
@@ -25,24 +24,23 @@ void WriteRaw(std::string_view text) {
 
 // One "^C" and a line end on the screen, whoever sent the break.
 void CheckBreak() {
-  const platform::Break seen = platform::TakeBreak();
-  if (seen == platform::Break::kNone) return;
-  if (seen == platform::Break::kNotShown) WriteRaw("^C");
+  const os::Break seen = os::Os().take_break();
+  if (seen == os::Break::kNone) return;
+  if (seen == os::Break::kNotShown) WriteRaw("^C");
   WriteRaw(os::kScreenLineEnd);
-  os::Os().terminate(kBreakExitCode);
-  std::_Exit(kBreakExitCode);
+  os::End(kBreakExitCode);
 }
 
 }  // namespace
 
 void ConsoleStartUp() {
-  platform::GuardStandardChannels();
-  platform::InstallBreakHandler();
+  os::Os().guard_standard_channels();
+  os::Os().install_break_handler();
 }
 
 void ClearScreen() {
   CheckBreak();
-  StopOnFailure(platform::ClearTerminal());
+  StopOnFailure(os::Os().clear_terminal());
 }
 
 void ScreenWrite(std::string_view text) {
@@ -51,10 +49,7 @@ void ScreenWrite(std::string_view text) {
 }
 
 void ErrorLine(std::string_view text) {
-  std::string line{text};
-  line += os::kScreenLineEnd;
-  static_cast<void>(os::Os().write(os::kStdErr, reinterpret_cast<const unsigned char*>(line.data()),
-                                   line.size()));
+  ErrorLineOn(os::kStdErr, text);
 }
 
 namespace {
@@ -109,9 +104,9 @@ void ListOutput::WriteOut(std::string_view piece) {
   CheckBreak();
   const os::IoResult result = os::Os().write(
       os::kStdOut, reinterpret_cast<const unsigned char*>(piece.data()), piece.size());
-  if (result.error != 0 && platform::IsClosedReader(result.error)) {
+  if (result.error != 0 && os::Os().is_closed_reader(result.error)) {
     if (!notice_.empty()) ErrorLine(notice_);
-    platform::EndForClosedReader();
+    os::Os().end_for_closed_reader();
   }
   StopOnFailure(result.error);
   if (result.bytes < piece.size()) RunError(kErrDiskFull, IoSite::kScreenWrite);

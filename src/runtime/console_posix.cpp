@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "runtime/console.h"
-#include "runtime/console_platform.h"
 #include "runtime/os.h"
+#include "runtime/os_shared.h"
 
-namespace twinsift::platform {
+namespace twinsift::os::system {
 namespace {
 
 // The break waiting for the next screen write: a Break, as an integer. The
@@ -108,11 +108,16 @@ Break TakeBreak() {
 }
 
 int ClearTerminal() {
-  if (!os::Os().is_terminal(os::kStdOut)) return 0;
-  return os::Os()
-      .write(os::kStdOut, reinterpret_cast<const unsigned char*>(kClearSequence.data()),
+  if (!Os().is_terminal(kStdOut)) return 0;
+  return Os()
+      .write(kStdOut, reinterpret_cast<const unsigned char*>(kClearSequence.data()),
              kClearSequence.size())
       .error;
 }
 
-}  // namespace twinsift::platform
+// A POSIX terminal takes UTF-8.
+bool ScreenTakesUtf8() {
+  return true;
+}
+
+}  // namespace twinsift::os::system

@@ -4,10 +4,10 @@
 #include <cstdlib>
 
 #include "runtime/console.h"
-#include "runtime/console_platform.h"
 #include "runtime/os.h"
+#include "runtime/os_shared.h"
 
-namespace twinsift::platform {
+namespace twinsift::os::system {
 namespace {
 
 // Set by the console's control thread, read by the program's. The console
@@ -59,6 +59,12 @@ Break TakeBreak() {
   return break_pending.exchange(false) ? Break::kNotShown : Break::kNone;
 }
 
+// A console shows the stored code page 437 bytes as they are; one set to
+// UTF-8 could say so here.
+bool ScreenTakesUtf8() {
+  return false;
+}
+
 int ClearTerminal() {
   const HANDLE screen = ::GetStdHandle(STD_OUTPUT_HANDLE);
   CONSOLE_SCREEN_BUFFER_INFO info;
@@ -74,4 +80,4 @@ int ClearTerminal() {
   return 0;
 }
 
-}  // namespace twinsift::platform
+}  // namespace twinsift::os::system

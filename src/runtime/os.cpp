@@ -8,12 +8,42 @@
 namespace twinsift::os {
 namespace {
 
+// Ends the program at once; nothing is flushed.
+void Terminate(int exit_code) {
+  std::_Exit(exit_code);
+}
+
+constexpr Calls kSystemCalls = {
+    .path_kind = system::KindOfPath,
+    .open_read = system::OpenRead,
+    .create = system::Create,
+    .read_at = system::ReadAt,
+    .discard_from = system::DiscardFrom,
+    .write = system::Write,
+    .close = system::Close,
+    .is_terminal = system::IsTerminal,
+    .screen_takes_utf8 = system::ScreenTakesUtf8,
+    .is_named = system::IsNamed,
+    .terminate = Terminate,
+    .guard_standard_channels = system::GuardStandardChannels,
+    .install_break_handler = system::InstallBreakHandler,
+    .take_break = system::TakeBreak,
+    .clear_terminal = system::ClearTerminal,
+    .is_closed_reader = system::IsClosedReader,
+    .end_for_closed_reader = system::EndForClosedReader,
+};
+
 // Starts as the platform's own calls; tests replace entries.
-Calls current = SystemCalls();
+Calls current = kSystemCalls;
 
 }  // namespace
 
-void Terminate(int exit_code) {
+const Calls& SystemCalls() {
+  return kSystemCalls;
+}
+
+void End(int exit_code) {
+  Os().terminate(exit_code);
   std::_Exit(exit_code);
 }
 

@@ -27,6 +27,13 @@ enum class PathKind {
   kFile,       // anything else of that name
 };
 
+// A break (Ctrl-C, Ctrl-Break) noted since it was last asked for.
+enum class Break {
+  kNone,
+  kShown,     // the terminal has shown "^C" already, as it echoed the key
+  kNotShown,  // sent by another program, or not to an echoing terminal
+};
+
 struct Calls {
   PathKind (*path_kind)(const char* name);
   // Opens an existing regular file for reading only, sharing it with
@@ -47,11 +54,35 @@ struct Calls {
   IoResult (*write)(Handle handle, const unsigned char* bytes, std::size_t size);
   int (*close)(Handle handle);
   bool (*is_terminal)(Handle handle);
+  // True when the screen shows UTF-8 (a POSIX terminal); false when it
+  // shows code page 437 bytes as they are (a Windows console).
+  bool (*screen_takes_utf8)();
   // True when `name` is the very file open as `handle` (the same device
   // and inode, or volume and file index), whatever names lead to it.
   bool (*is_named)(Handle handle, const char* name);
   // Ends the program with `exit_code` at once: no buffer is written out.
   void (*terminate)(int exit_code);
+
+  // The console.
+  // Opens the null device (or, where there is none, something else that
+  // takes no writes) onto every standard channel that is closed, so that no
+  // file the program opens later takes the place of one.
+  void (*guard_standard_channels)();
+  // Notes Ctrl-C (and Ctrl-Break, where there is one) instead of ending the
+  // program, keeps a closed pipe and a file-size limit from killing it, and
+  // ends it at once on a second break while the first waits. A break that
+  // the program was started to ignore stays ignored.
+  void (*install_break_handler)();
+  // The break noted since the last call, if any.
+  Break (*take_break)();
+  // Clears the screen, cursor at the top left, when standard output is a
+  // terminal; does nothing otherwise. Returns the platform error, 0 if none.
+  int (*clear_terminal)();
+  // True when a write failed with `error` because its reader has gone.
+  bool (*is_closed_reader)(int error);
+  // Ends the program as a filter ends when its reader has gone: by SIGPIPE
+  // on POSIX, with exit code 0 on Windows.
+  void (*end_for_closed_reader)();
 };
 
 Calls& Os();
@@ -69,15 +100,15 @@ constexpr Handle kStdErr = 2;
 // No channel at all: what is written there goes nowhere.
 constexpr Handle kNoChannel = -1;
 
-// How a line of text ends on this platform's screen, and whether the
-// screen expects UTF-8: a Windows console shows code page 437 bytes as they
-// are, a POSIX terminal takes UTF-8.
+// Ends the program with `exit_code`: the seam's terminate, and should a
+// stand-in come back from it, at once all the same.
+[[noreturn]] void End(int exit_code);
+
+// How a line of text ends on this platform's screen.
 #ifdef _WIN32
 inline constexpr std::string_view kScreenLineEnd = "\r\n";
-inline constexpr bool kScreenTakesUtf8 = false;
 #else
 inline constexpr std::string_view kScreenLineEnd = "\n";
-inline constexpr bool kScreenTakesUtf8 = true;
 #endif
 
 }  // namespace twinsift::os

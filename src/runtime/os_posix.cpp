@@ -53,6 +53,14 @@ bool IsSpecialFile(const char* name) {
   return StatRetrying(name, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+namespace system {
+
 PathKind KindOfPath(const char* name) {
   struct stat info;
   if (StatRetrying(name, &info) != 0) return PathKind::kNone;
@@ -79,10 +87,6 @@ int OpenRead(const char* name, Handle* handle) {
   // A regular file never waits, O_NONBLOCK or not: it can stay set.
   *handle = fd;
   return 0;
-}
-
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // The report is never reached through a symbolic link, dangling or not,
@@ -208,13 +212,6 @@ bool IsNamed(Handle handle, const char* name) {
          SameFile(open_file, named);
 }
 
-constexpr Calls kSystemCalls = {KindOfPath, OpenRead, Create,     ReadAt,  DiscardFrom,
-                                Write,      Close,    IsTerminal, IsNamed, Terminate};
-
-}  // namespace
-
-const Calls& SystemCalls() {
-  return kSystemCalls;
-}
+}  // namespace system
 
 }  // namespace twinsift::os

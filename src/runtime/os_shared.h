@@ -1,15 +1,36 @@
-// The parts of the operating-system seam that every platform shares.
+// The parts of the operating-system seam that every platform shares, and
+// the calls each platform's files define for the one table in os.cpp.
 #pragma once
 
 #include "runtime/os.h"
 
 namespace twinsift::os {
 
-// Ends the program at once with `exit_code`; nothing is flushed.
-void Terminate(int exit_code);
-
 // discard_from done with plain reads into a scratch buffer.
 IoResult DiscardByReading(IoResult (*read_at)(Handle, std::uint64_t, unsigned char*, std::size_t),
                           Handle handle, std::uint64_t offset);
+
+// Each platform's calls (os_posix.cpp and console_posix.cpp, or
+// os_windows.cpp and console_windows.cpp), as the table names them.
+namespace system {
+
+PathKind KindOfPath(const char* name);
+int OpenRead(const char* name, Handle* handle);
+int Create(const char* name, const char* keep_apart_from, Handle* handle);
+IoResult ReadAt(Handle handle, std::uint64_t offset, unsigned char* into, std::size_t size);
+IoResult DiscardFrom(Handle handle, std::uint64_t offset);
+IoResult Write(Handle handle, const unsigned char* bytes, std::size_t size);
+int Close(Handle handle);
+bool IsTerminal(Handle handle);
+bool IsNamed(Handle handle, const char* name);
+bool ScreenTakesUtf8();
+void GuardStandardChannels();
+void InstallBreakHandler();
+Break TakeBreak();
+int ClearTerminal();
+bool IsClosedReader(int error);
+void EndForClosedReader();
+
+}  // namespace system
 
 }  // namespace twinsift::os

@@ -17,31 +17,9 @@ HANDLE Native(Handle handle) {
   return reinterpret_cast<HANDLE>(handle);
 }
 
-// A directory or a volume label is not a file; hidden, system and read-only
-// files are.
-PathKind KindOfPath(const char* name) {
-  const DWORD attributes = ::GetFileAttributesA(name);
-  if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::kNone;
-  constexpr DWORD kVolumeLabel = 0x08;
-  if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | kVolumeLabel)) != 0) return PathKind::kDirectory;
-  return PathKind::kFile;
-}
-
 int Refused(HANDLE file, DWORD error) {
   ::CloseHandle(file);
   return static_cast<int>(error);
-}
-
-// Others may read, write and even rename the file while it is read. Only a
-// file on a disk is read: a pipe or a device is refused.
-int OpenRead(const char* name, Handle* handle) {
-  constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-  const HANDLE file = ::CreateFileA(name, GENERIC_READ, kShare, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return static_cast<int>(::GetLastError());
-  if (::GetFileType(file) != FILE_TYPE_DISK) return Refused(file, ERROR_ACCESS_DENIED);
-  *handle = reinterpret_cast<Handle>(file);
-  return 0;
 }
 
 // The same file: the same volume and the same index on it.
@@ -57,6 +35,32 @@ bool IsFileNamed(const BY_HANDLE_FILE_INFORMATION& file, const char* name) {
                     info.nFileIndexLow == file.nFileIndexLow;
   ::CloseHandle(other);
   return same;
+}
+
+}  // namespace
+
+namespace system {
+
+// A directory or a volume label is not a file; hidden, system and read-only
+// files are.
+PathKind KindOfPath(const char* name) {
+  const DWORD attributes = ::GetFileAttributesA(name);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::kNone;
+  constexpr DWORD kVolumeLabel = 0x08;
+  if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | kVolumeLabel)) != 0) return PathKind::kDirectory;
+  return PathKind::kFile;
+}
+
+// Others may read, write and even rename the file while it is read. Only a
+// file on a disk is read: a pipe or a device is refused.
+int OpenRead(const char* name, Handle* handle) {
+  constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  const HANDLE file = ::CreateFileA(name, GENERIC_READ, kShare, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return static_cast<int>(::GetLastError());
+  if (::GetFileType(file) != FILE_TYPE_DISK) return Refused(file, ERROR_ACCESS_DENIED);
+  *handle = reinterpret_cast<Handle>(file);
+  return 0;
 }
 
 // Opened without cutting it first, so that nothing is lost when the name is
@@ -142,13 +146,6 @@ bool IsNamed(Handle handle, const char* name) {
   return ::GetFileInformationByHandle(Native(handle), &info) && IsFileNamed(info, name);
 }
 
-constexpr Calls kSystemCalls = {KindOfPath, OpenRead, Create,     ReadAt,  DiscardFrom,
-                                Write,      Close,    IsTerminal, IsNamed, Terminate};
-
-}  // namespace
-
-const Calls& SystemCalls() {
-  return kSystemCalls;
-}
+}  // namespace system
 
 }  // namespace twinsift::os

@@ -1,7 +1,6 @@
 #include "runtime/run_error.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "runtime/error_numbers.h"
 #include "runtime/os.h"
@@ -31,14 +30,17 @@ void RunError(int number, IoSite site) {
 }
 
 void RunErrorOn(os::Handle channel, int number, IoSite site) {
-  std::string line = RunErrorMessage(number, site);
+  ErrorLineOn(channel, RunErrorMessage(number, site));
+  os::End(number);
+}
+
+// Nothing is left to report a failure of this write to.
+void ErrorLineOn(os::Handle channel, std::string_view text) {
+  if (channel == os::kNoChannel) return;
+  std::string line{text};
   line += os::kScreenLineEnd;
-  // Nothing is left to report a failure of this last write to.
-  if (channel != os::kNoChannel) {
-    os::Os().write(channel, reinterpret_cast<const unsigned char*>(line.data()), line.size());
-  }
-  os::Os().terminate(number);
-  std::_Exit(number);  // in case a stand-in terminate came back
+  static_cast<void>(
+      os::Os().write(channel, reinterpret_cast<const unsigned char*>(line.data()), line.size()));
 }
 
 // No room for a new directory entry or inode when the report is created is

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "runtime/os.h"
 
@@ -31,6 +32,10 @@ std::string RunErrorMessage(int number, IoSite site);
 [[noreturn]] void RunError(int number, IoSite site);
 // The same with the message on `channel` (os::kNoChannel: nowhere).
 [[noreturn]] void RunErrorOn(os::Handle channel, int number, IoSite site);
+
+// A line on `channel` (standard error, as a rule), in one write, best
+// effort: the one writer of error lines, the error stop's among them.
+void ErrorLineOn(os::Handle channel, std::string_view text);
 
 // The error stop for an operation the platform refused with
 // `platform_error`: the user data file's places read, all others write.

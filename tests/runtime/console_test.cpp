@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
+#include <utility>
 
 #include "runtime/os.h"
 
@@ -27,6 +29,37 @@ TEST(ConsoleDeathTest, CtrlCEndsTheProgramAtTheNextScreenWrite) {
         ScreenWriteLine("never shown");
       },
       ::testing::ExitedWithCode(255), "^before\n\\^C\n$");
+}
+
+// The console through the seam's table like the files: a break that the
+// terminal has shown already gets only the line end, one it has not gets
+// "^C" as well, and either ends the program with 255 at that screen write.
+TEST(Console, ABreakIsTakenFromTheSeamAtTheNextScreenWrite) {
+  static std::string screen;
+  static os::Break pending;
+  static int ended_with;
+  struct Ended {};
+  os::Calls& calls = os::Os();
+  calls.write = [](os::Handle, const unsigned char* bytes, std::size_t size) {
+    screen.append(reinterpret_cast<const char*>(bytes), size);
+    return os::IoResult{size, 0};
+  };
+  calls.take_break = [] { return std::exchange(pending, os::Break::kNone); };
+  calls.terminate = [](int exit_code) {
+    ended_with = exit_code;
+    throw Ended{};
+  };
+  for (const auto& [seen, shown] :
+       {std::pair{os::Break::kNotShown, "^C\n"}, std::pair{os::Break::kShown, "\n"}}) {
+    screen.clear();
+    ended_with = 0;
+    ScreenWriteLine("before");
+    pending = seen;
+    EXPECT_THROW(ScreenWriteLine("never shown"), Ended);
+    EXPECT_EQ(screen, std::string("before\n") + shown);
+    EXPECT_EQ(ended_with, kBreakExitCode);
+  }
+  calls = os::SystemCalls();
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <span>
 #include <string>
 
-#include "pairs/pairs_mode.h"
 #include "app/scan.h"
+#include "pairs/pairs_mode.h"
 #include "runtime/os.h"
 #include "runtime/os_shared.h"
 #include "userfile/user_record.h"

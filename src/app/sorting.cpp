@@ -158,12 +158,13 @@ struct PositionsByOrdinal {
 };
 
 void GroupByOrdinal(std::span<const std::uint32_t> ordinals, std::uint32_t distinct,
-                 PositionsByOrdinal& by_ordinal) {
+                    PositionsByOrdinal& by_ordinal) {
   std::fill_n(by_ordinal.starts.begin(), distinct + 1, std::uint16_t{0});
   for (const std::uint32_t ordinal : ordinals)
     ++by_ordinal.starts[ordinal + 1];
   for (std::uint32_t r = 0; r < distinct; ++r)
-    by_ordinal.starts[r + 1] = static_cast<std::uint16_t>(by_ordinal.starts[r + 1] + by_ordinal.starts[r]);
+    by_ordinal.starts[r + 1] =
+        static_cast<std::uint16_t>(by_ordinal.starts[r + 1] + by_ordinal.starts[r]);
   static std::array<std::uint16_t, kDupGroupCapacity> next;
   std::copy_n(by_ordinal.starts.begin(), distinct, next.begin());
   for (std::size_t n = 0; n < ordinals.size(); ++n)
@@ -193,8 +194,9 @@ void ExchangeOrder(std::span<const std::uint32_t> ordinals, std::uint32_t distin
   for (std::uint32_t r = 0; r < distinct; ++r) {
     // The members with smaller ordinals: those placed so far.
     const std::uint32_t smaller = by_ordinal.starts[r];
-    const std::span<const std::uint16_t> members{by_ordinal.positions.data() + by_ordinal.starts[r],
-                                                 by_ordinal.positions.data() + by_ordinal.starts[r + 1]};
+    const std::span<const std::uint16_t> members{
+        by_ordinal.positions.data() + by_ordinal.starts[r],
+        by_ordinal.positions.data() + by_ordinal.starts[r + 1]};
     queue.Clear();
     std::uint32_t smaller_before = placed.Before(members[0]);
     for (std::size_t k = 0; k < members.size(); ++k) {

@@ -154,7 +154,8 @@ Level ComparePasswords(const PairFields& a, const PairFields& b) {
   const std::string_view x = a.password_upper.view();
   const std::string_view y = b.password_upper.view();
   const bool x_shorter = x.size() < y.size();
-  if (OneEditApart(x, y) || AtMostTwoMore(x_shorter ? y : x, x_shorter ? x : y)) return Level::kNear;
+  if (OneEditApart(x, y) || AtMostTwoMore(x_shorter ? y : x, x_shorter ? x : y))
+    return Level::kNear;
   if (a.password_sound == b.password_sound) return Level::kSound;
   return Level::kDifferent;
 }

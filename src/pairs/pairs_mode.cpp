@@ -27,10 +27,9 @@ std::uint64_t ReadUsers(const char* user_file_name, UserFile& file, PairsModeSto
 void WritePairs(const PairRequest& request, const PairsModeStorage& storage, ListSummary summary,
                 ListOutput& out) {
   const PairListStorage& list = storage.list;
-  const PairText text{
-      {storage.shown.data(), list.user_count},
-      {request.form == PairForm::kTabSeparated || os::Os().screen_takes_utf8(),
-       os::kScreenLineEnd}};
+  const PairText text{{storage.shown.data(), list.user_count},
+                      {request.form == PairForm::kTabSeparated || os::Os().screen_takes_utf8(),
+                       os::kScreenLineEnd}};
   if (request.form == PairForm::kText) {
     AppendListHead(out.text(), list.threshold, text.style);
   } else {

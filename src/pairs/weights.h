@@ -133,7 +133,7 @@ class LevelWeights {
   struct Entry {
     MilliBits bits = 0;
     bool by_holders = false;
-    std::uint8_t feature = 0;        // whose holders count
+    std::uint8_t feature = 0;          // whose holders count
     std::uint8_t swapped_feature = 0;  // the other's, where names were swapped
   };
   const Entry& Of(std::size_t field, Level level) const {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/scan.h"
+#include "app/checks_run.h"
 #include "runtime/os.h"
 #include "temp_dir.h"
 #include "user_record_writer.h"
@@ -109,12 +109,6 @@ os::Calls Faulty() {
 }
 
 // What main keeps in static storage: too large for a stack.
-struct Workspace {
-  UserFile user_file;
-  ReportFile report;
-  ScanStorage storage;
-};
-
 struct Outcome {
   int exit_code = -1;
   bool crashed = false;
@@ -138,10 +132,7 @@ Outcome Run(const testing::TempDir& dir, Fault how, int at) {
     fault = how;
     fail_at = at;
     os::Os() = Faulty();
-    if (os::FileExists("USERFILE.DAT")) {
-      const auto work = std::make_unique<Workspace>();
-      RunChecks("TWINSIFT.DUP", {"USERFILE.DAT", work->user_file, work->report}, work->storage);
-    }
+    testing::RunChecksHere();
     std::FILE* count = std::fopen(calls_path.c_str(), "w");
     std::fprintf(count, "%d\n", calls);
     std::fclose(count);

@@ -13,19 +13,13 @@
 #include <string>
 #include <utility>
 
+#include "app/checks_run.h"
 #include "runtime/os.h"
 #include "temp_dir.h"
 #include "user_record_writer.h"
 
 namespace twinsift {
 namespace {
-
-// What main keeps in static storage: too large for a stack.
-struct Workspace {
-  UserFile user_file;
-  ReportFile report;
-  ScanStorage storage;
-};
 
 class ScanTest : public ::testing::Test {
  protected:
@@ -42,9 +36,7 @@ class ScanTest : public ::testing::Test {
       if (handle == os::kStdOut) return os::IoResult{size, 0};
       return os::SystemCalls().write(handle, bytes, size);
     };
-    if (!os::FileExists("USERFILE.DAT")) std::_Exit(91);
-    const auto work = std::make_unique<Workspace>();
-    RunChecks("TWINSIFT.DUP", {"USERFILE.DAT", work->user_file, work->report}, work->storage);
+    if (!testing::RunChecksHere()) std::_Exit(91);
     std::_Exit(0);
   }
 

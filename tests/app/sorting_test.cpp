@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/match_keys.h"
+#include "reference_sorts.h"
+#include "test_support.h"
 #include "util/text.h"
 
 namespace twinsift {
@@ -90,19 +92,6 @@ TEST(SortKeyIndex, TenThousandKeysComeOutAscendingAndComplete) {
   }
 }
 
-// A small deterministic generator: each call gives the next number.
-class Random {
- public:
-  explicit Random(std::uint32_t seed) : state_(seed) {}
-  std::uint32_t operator()() {
-    state_ = state_ * 1664525u + 1013904223u;
-    return state_ >> 8;
-  }
-
- private:
-  std::uint32_t state_;
-};
-
 // The diminishing-increment sort exactly as defined, one entry at a time.
 void ReferenceShellSort(std::vector<KeyEntry>& entries) {
   const auto count = static_cast<std::int32_t>(entries.size());
@@ -122,7 +111,7 @@ void ReferenceShellSort(std::vector<KeyEntry>& entries) {
 }
 
 TEST(SortKeyIndex, LeavesEqualKeysWhereTheDefinitionDoes) {
-  Random next(2024);
+  testing::Random next(2024);
   for (int round = 0; round < 300; ++round) {
     const std::uint32_t count = round < 40 ? static_cast<std::uint32_t>(round) : next() % 10001;
     // Few distinct keys make long runs of ties; many make nearly none.
@@ -203,17 +192,6 @@ TEST(SortGroupBySurname, EveryCharacterOfAListedNameCounts) {
   EXPECT_EQ(Records(group), (R{3, 2, 1}));
 }
 
-// The exchange sort exactly as the report's order is defined: keys derived
-// afresh from the members in place at every comparison.
-template <typename KeyOf>
-void ReferenceExchangeSort(std::vector<DupEntry>& members, KeyOf key_of) {
-  for (std::size_t i = 0; i + 1 < members.size(); ++i) {
-    for (std::size_t j = i + 1; j < members.size(); ++j) {
-      if (key_of(members[i]) > key_of(members[j])) std::swap(members[i], members[j]);
-    }
-  }
-}
-
 Str255 UpperCased(std::string_view text) {
   Str255 upper{text};
   for (std::size_t n = 0; n < upper.size(); ++n)
@@ -240,7 +218,7 @@ void ExpectTheDefinitionsOrder(std::span<const char* const> names,
       group.push_back(Member(names[(state >> 16) % names.size()], "", n));
     }
     std::vector<DupEntry> expected = group;
-    ReferenceExchangeSort(expected, SurnameOf);
+    testing::ExchangeSort(expected, SurnameOf);
     SortGroupBySurname(group);
     EXPECT_EQ(Records(group), Records(expected)) << "size " << size;
   }
@@ -275,7 +253,7 @@ TEST(SortGroupBySurname, LongSurnamesMatchTheDefinition) {
 // for each: passwords of three letters in either case, so that equal keys
 // are often different texts.
 TEST(SortGroupByPassword, RandomGroupsOfAnyNumberOfKeysMatchTheDefinition) {
-  Random next(7);
+  testing::Random next(7);
   for (int round = 0; round < 400; ++round) {
     const std::uint32_t size = round < 60 ? 3 + round % 20 : 3 + next() % 748;
     const std::uint32_t keys = round % 4 == 0 ? size : 1 + next() % size;
@@ -291,7 +269,7 @@ TEST(SortGroupByPassword, RandomGroupsOfAnyNumberOfKeysMatchTheDefinition) {
       group.push_back(Member("", password, static_cast<std::uint16_t>(n)));
     }
     std::vector<DupEntry> expected = group;
-    ReferenceExchangeSort(expected, UpperCasedPassword);
+    testing::ExchangeSort(expected, UpperCasedPassword);
     SortGroupByPassword(group);
     ASSERT_EQ(Records(group), Records(expected)) << "size " << size << " keys " << keys;
   }

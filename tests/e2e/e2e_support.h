@@ -6,12 +6,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "program_run.h"
+#include "test_support.h"
 #include "user_record_writer.h"
 
 namespace twinsift::e2e {
@@ -73,8 +74,8 @@ inline std::vector<UserFields> Strangers(std::size_t count) {
     const std::string tag = Letters(n);
     char phone[16];
     std::snprintf(phone, sizeof phone, "606-%03zu-%04zu", n % 1000, n);
-    users.push_back({"Xen" + tag + " Ull" + tag, "qz" + tag, phone,
-                     static_cast<DayNumber>(120000 + 7 * n)});
+    users.push_back(
+        {"Xen" + tag + " Ull" + tag, "qz" + tag, phone, static_cast<DayNumber>(120000 + 7 * n)});
   }
   return users;
 }
@@ -127,6 +128,9 @@ inline RunResult RunOn(const TempDir& dir, const std::string& user_file,
   EXPECT_EQ(after.modified.tv_nsec, before.modified.tv_nsec);
   return result;
 }
+
+// The tests' common user, registered as often as a test needs.
+inline const UserFields kSam{"Sam Same", "samesame", "555-555-0100", 142518};
 
 // The report line of the user "Sam Same" at `record`, and the lines of
 // records first..last as one group.

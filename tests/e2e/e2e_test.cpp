@@ -91,13 +91,12 @@ TEST(Groups, EverySectionWithItsHeadingAndTheSurnameGap) {
 }
 
 TEST(Limits, ARunLongerThan750IsListedAsGroupsOfAtMost750) {
-  const UserFields sam{"Sam Same", "samesame", "555-555-0100", 142518};
   // Equal keys never move in the sort, so every check lists records 1..750,
   // then the rest of the run, even a lone last member.
   for (const std::uint16_t count : {751, 752}) {
     SCOPED_TRACE(count);
     TempDir dir;
-    const RunResult result = RunOn(dir, UserFileBytes(std::vector<UserFields>(count, sam)));
+    const RunResult result = RunOn(dir, UserFileBytes(std::vector<UserFields>(count, kSam)));
     EXPECT_EQ(result.exit_code, 0);
     const std::string groups = SameUserGroups(1, 750) + SameUserGroups(751, count);
     EXPECT_TRUE(SameBytes(dir.Read("TWINSIFT.DUP"), ReportOfTheSameGroups(groups)));
@@ -108,8 +107,7 @@ TEST(Limits, ARunLongerThan750IsListedAsGroupsOfAtMost750) {
 // 10000 in groups of 750 and a last one of 250, and no user after them.
 TEST(Limits, TheWholeReportPastTheTenThousandthUser) {
   TempDir dir;
-  const UserFields sam{"Sam Same", "samesame", "555-555-0100", 142518};
-  const RunResult result = RunOn(dir, UserFileBytes(std::vector<UserFields>(10005, sam)));
+  const RunResult result = RunOn(dir, UserFileBytes(std::vector<UserFields>(10005, kSam)));
   EXPECT_EQ(result.exit_code, 0);
   EXPECT_EQ(result.screen, kBanner + kProgress + kFoundSummary);
   EXPECT_EQ(result.errors, UsersLeftOutNotice(10005));
@@ -123,8 +121,7 @@ TEST(Limits, TheWholeReportPastTheTenThousandthUser) {
 // cut short there stops the first check like any other.
 TEST(Limits, APartialRecordPastTheTenThousandthUserIsAShortRead) {
   TempDir dir;
-  const UserFields sam{"Sam Same", "samesame", "555-555-0100", 142518};
-  std::string file = UserFileBytes(std::vector<UserFields>(10002, sam));
+  std::string file = UserFileBytes(std::vector<UserFields>(10002, kSam));
   file.append(100, 'x');
   const RunResult result = RunOn(dir, file);
   EXPECT_EQ(result.exit_code, 100);

@@ -158,8 +158,7 @@ TEST(Limits, AFileSizeLimitIsAFullDiskAtTheWrite) {
   TempDir dir;
   RunOptions options;
   options.file_size_limit = 2 * 2048 + 100;
-  const UserFields sam{"Sam Same", "samesame", "555-555-0100", 142518};
-  const RunResult result = RunOn(dir, UserFileBytes(std::vector<UserFields>(100, sam)), options);
+  const RunResult result = RunOn(dir, UserFileBytes(std::vector<UserFields>(100, kSam)), options);
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.exit_code, 101);
   EXPECT_EQ(result.errors, "Runtime error 101 at 0002:0002.\n");
@@ -170,10 +169,10 @@ TEST(Limits, AFileSizeLimitIsAFullDiskAtTheWrite) {
 TEST(CtrlC, ATypedCtrlCShowsOnceOnAnEchoingTerminal) {
   if (TargetIsWindows()) GTEST_SKIP() << "a Linux pseudo-terminal is no Windows console";
   TempDir dir;
-  const UserFields sam{"Sam Same", "samesame", "555-555-0100", 142518};
   RunOptions options;
   options.ctrl_c_typed_on_terminal = true;
-  const RunResult result = RunOn(dir, UserFileBytes(std::vector<UserFields>(300000, sam)), options);
+  const RunResult result =
+      RunOn(dir, UserFileBytes(std::vector<UserFields>(300000, kSam)), options);
   EXPECT_EQ(result.exit_code, 255);
   // The terminal echoed "^C" and turns the program's line feed into CR LF.
   EXPECT_EQ(result.screen.find("^C^C"), std::string::npos) << result.screen;

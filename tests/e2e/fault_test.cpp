@@ -19,8 +19,6 @@
 namespace twinsift::e2e {
 namespace {
 
-const UserFields kSam{"Sam Same", "samesame", "555-555-0100", 142518};
-
 TEST(Faults, AFullDiskStopsAtTheFirstBufferOfALargeReport) {
   if (TargetIsWindows())
     GTEST_SKIP() << "a Linux file-size limit binds Wine's own files too, before the program's";
@@ -84,13 +82,7 @@ TEST(Faults, SeventyThousandRecordsRunNormally) {
 // Rewrites, appends to and shortens the file at random until the deadline.
 [[noreturn]] void DisturbFile(const std::string& path, std::chrono::milliseconds how_long) {
   const int fd = ::open(path.c_str(), O_RDWR);
-  std::uint32_t state = 2463534242u;
-  const auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return state;
-  };
+  testing::Random next(2463534242u);
   const auto end = std::chrono::steady_clock::now() + how_long;
   unsigned char junk[300];
   while (std::chrono::steady_clock::now() < end) {

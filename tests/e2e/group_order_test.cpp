@@ -10,6 +10,7 @@
 
 #include "alike_users.h"
 #include "e2e_support.h"
+#include "reference_sorts.h"
 
 namespace twinsift::e2e {
 namespace {
@@ -25,16 +26,10 @@ struct Member {
   UserFields user;
 };
 
-// The exchange sort as the report's order is defined: for each position,
-// every later member whose key is smaller than the one there by then is
-// exchanged with it.
+// The exchange sort as the report's order is defined.
 template <typename KeyOf>
 std::vector<Member> ExchangeSorted(std::vector<Member> members, KeyOf key_of) {
-  for (std::size_t i = 0; i + 1 < members.size(); ++i) {
-    for (std::size_t j = i + 1; j < members.size(); ++j) {
-      if (key_of(members[i]) > key_of(members[j])) std::swap(members[i], members[j]);
-    }
-  }
+  testing::ExchangeSort(members, key_of);
   return members;
 }
 

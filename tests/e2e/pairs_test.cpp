@@ -106,7 +106,8 @@ TEST(Pairs, TextCellsThatLookLikeFormulasAreKeptAsText) {
       {"=cmd|' /C calc'!A0 Kay", "hunter22", "+1 303 555 0", 142518},
       {"=cmd|' /C calc'!A0 Kay", "hunter22", "+1 303 555 0", 142518},
   };
-  const RunResult result = RunOn(dir, UserFileBytes(AmongStrangers(users)), Arguments({"--pairs=tsv"}));
+  const RunResult result =
+      RunOn(dir, UserFileBytes(AmongStrangers(users)), Arguments({"--pairs=tsv"}));
   EXPECT_EQ(result.exit_code, 0);
   std::istringstream lines(result.screen);
   std::string header;

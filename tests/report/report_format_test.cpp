@@ -11,7 +11,6 @@
 namespace twinsift {
 namespace {
 
-
 DupEntry Entry(std::uint16_t record, std::string name, std::string phone, DayNumber birthdate,
                std::string password);
 

@@ -38,7 +38,6 @@ class HashedText {
   std::string_view view() const { return text_.view(); }
   std::size_t size() const { return text_.size(); }
   bool empty() const { return text_.empty(); }
-  unsigned char operator[](std::size_t i) const { return text_[i]; }
   std::uint32_t hash() const { return hash_; }
   friend bool operator==(const HashedText& a, const HashedText& b) {
     return a.hash_ == b.hash_ && a.view() == b.view();

@@ -33,14 +33,18 @@ constexpr Calls kSystemCalls = {
     .end_for_closed_reader = system::EndForClosedReader,
 };
 
-// Starts as the platform's own calls; tests replace entries.
-Calls current = kSystemCalls;
-
 }  // namespace
 
 const Calls& SystemCalls() {
   return kSystemCalls;
 }
+
+namespace {
+
+// Starts as the platform's own calls; tests replace entries.
+Calls current = SystemCalls();
+
+}  // namespace
 
 void End(int exit_code) {
   Os().terminate(exit_code);

@@ -27,7 +27,6 @@ class FixedText {
   std::string_view view() const { return {chars_.data(), size_}; }
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  unsigned char operator[](std::size_t n) const { return static_cast<unsigned char>(chars_[n]); }
 
  private:
   std::uint8_t size_;

@@ -54,7 +54,6 @@ class PString {
 
   constexpr std::size_t size() const { return length_; }
   constexpr bool empty() const { return length_ == 0; }
-  constexpr bool full() const { return length_ == Max; }
 
   // Position i counts from 0.
   constexpr unsigned char operator[](std::size_t i) const {
@@ -67,19 +66,7 @@ class PString {
   constexpr void Append(unsigned char c) {
     if (length_ < Max) chars_[length_++] = static_cast<char>(c);
   }
-  constexpr void Append(std::string_view text) {
-    const std::size_t count = std::min(text.size(), Max - length_);
-    std::copy_n(text.data(), count, chars_.data() + length_);
-    length_ = static_cast<std::uint8_t>(length_ + count);
-  }
-  // Appends `count` copies of c, as many as fit.
-  constexpr void Append(std::size_t count, unsigned char c) {
-    count = std::min(count, Max - length_);
-    std::fill_n(chars_.data() + length_, count, static_cast<char>(c));
-    length_ = static_cast<std::uint8_t>(length_ + count);
-  }
 
-  // Keeps the first n characters (n may exceed the length).
   constexpr std::string_view view() const { return {chars_.data(), length_}; }
 
  private:

@@ -90,6 +90,7 @@ TEST(PairList, GroupsInTheOrderOfTheirBestPairs) {
   users.push_back({"Ivo Quist", "hunter2", "404-555-0199", 127777});
   const PairList list(users);
   const std::vector<ListedPair>& listed = list.listed();
+  ASSERT_FALSE(listed.empty());
   std::size_t olga = 0;
   for (const ListedPair& pair : listed) {
     if (pair.group == 0) {

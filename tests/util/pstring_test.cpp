@@ -18,9 +18,10 @@ TEST(PString, AssigningALongerTextKeepsItsFirstCharacters) {
 
 TEST(PString, AppendStopsAtTheMaximum) {
   PString<2> text;
-  text.Append("xyz");
+  for (const char c : std::string_view("xyz"))
+    text.Append(static_cast<unsigned char>(c));
   EXPECT_EQ(text.view(), "xy");
-  EXPECT_TRUE(text.full());
+  EXPECT_EQ(text.size(), 2u);
 }
 
 TEST(PString, ComparesAsUnsignedBytesAndShorterFirst) {

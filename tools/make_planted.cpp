@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "calendar.h"
 #include "user_record_writer.h"
 
 namespace {
@@ -27,6 +28,9 @@ namespace {
 using twinsift::DayNumber;
 using twinsift::kNoDate;
 using twinsift::tools::AppendRecord;
+using twinsift::tools::DayNumberOf;
+using twinsift::tools::IsLeapYear;
+using twinsift::tools::MonthDays;
 using twinsift::tools::EncodeUser;
 using twinsift::tools::UserFields;
 
@@ -477,23 +481,6 @@ struct Person {
   std::string password;
 };
 
-bool IsLeapYear(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int MonthDays(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
-}
-
-DayNumber DayNumberOf(int year, int month, int day) {
-  DayNumber days = 0;
-  for (int y = 1600; y < year; ++y)
-    days += IsLeapYear(y) ? 366 : 365;
-  for (int m = 1; m < month; ++m)
-    days += MonthDays(year, m);
-  return days + day - 1;
-}
 
 struct Date {
   int year;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "alike_users.h"
+#include "calendar.h"
 #include "pairs/pair_list.h"
 #include "user_record_writer.h"
 
@@ -25,23 +26,10 @@ namespace {
 using twinsift::DayNumber;
 using twinsift::kNoDate;
 using twinsift::tools::AppendRecord;
+using twinsift::tools::DayNumberOf;
 using twinsift::tools::EncodeUser;
 using twinsift::tools::UserFields;
 
-bool IsLeapYear(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-// Days since 1 January 1600 of a Gregorian date from 1600 on.
-DayNumber DayNumberOf(int year, int month, int day) {
-  static constexpr int kMonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  DayNumber days = 0;
-  for (int y = 1600; y < year; ++y)
-    days += IsLeapYear(y) ? 366 : 365;
-  for (int m = 1; m < month; ++m)
-    days += kMonthDays[m - 1] + (m == 2 && IsLeapYear(year) ? 1 : 0);
-  return days + day - 1;
-}
 
 // Record 0 is the host system's own header; the program skips it.
 std::string HeaderRecord() {

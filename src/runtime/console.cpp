@@ -1,6 +1,5 @@
 #include "runtime/console.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "runtime/error_numbers.h"

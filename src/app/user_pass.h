@@ -12,10 +12,10 @@
 namespace twinsift {
 
 // Record 0 is skipped; users after the first `capacity` are read to the
-// end of the file but not taken. A user's number is its record's position, counted
-// over every record read, so that record 0 is never taken for a user, even
-// when the file was still empty at the first end test and had records at
-// the next. `take(record, record_number)` sees each user; returns the
+// end of the file but not taken. A user's number is its record's position,
+// counted over every record read, so that record 0 is never taken for a
+// user, even when the file was still empty at the first end test and had
+// records at the next. `take(record, record_number)` sees each user; returns the
 // whole records after record 0 that the pass saw.
 //
 // A pass ends where it meets the end of the file, even when the host cut

@@ -29,6 +29,17 @@ std::optional<std::uint32_t> WholeNameValue(const PairFields& fields) {
   return TextHash(b, TextHash(a) ^ 0x2Fu);
 }
 
+// Each check's key of an empty field, worked out once: every user is asked.
+const std::array<std::int32_t, kCheckCount>& EmptyFieldKeys() {
+  static const std::array<std::int32_t, kCheckCount> keys = [] {
+    std::array<std::int32_t, kCheckCount> empty{};
+    for (const Check& check : kChecks)
+      empty[check.kind] = EmptyFieldKey(check.kind);
+    return empty;
+  }();
+  return keys;
+}
+
 }  // namespace
 
 std::optional<std::uint32_t> FeatureValue(Feature feature, const FeatureSource& user) {
@@ -69,7 +80,7 @@ std::optional<std::uint32_t> FeatureValue(Feature feature, const FeatureSource& 
   }
   const std::size_t check = static_cast<std::size_t>(feature) - kFieldFeatureCount;
   const std::int32_t key = user.check_keys[check];
-  if (key == EmptyFieldKey(static_cast<CheckKind>(check))) return std::nullopt;
+  if (key == EmptyFieldKeys()[check]) return std::nullopt;
   return static_cast<std::uint32_t>(key);
 }
 

@@ -39,10 +39,6 @@ enum class Feature : std::uint8_t {
 inline constexpr std::size_t kFieldFeatureCount = static_cast<std::size_t>(Feature::kFirstCheckKey);
 inline constexpr std::size_t kFeatureCount = kFieldFeatureCount + kCheckCount;
 
-constexpr Feature CheckKeyFeature(std::size_t check) {
-  return static_cast<Feature>(kFieldFeatureCount + check);
-}
-
 // A user as the features see it: the compared fields and the check keys.
 struct FeatureSource {
   const PairFields& fields;

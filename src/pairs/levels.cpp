@@ -58,6 +58,12 @@ bool AtMostTwoMore(std::string_view longer, std::string_view shorter) {
   return matched == shorter.size();
 }
 
+// One letter changed, added or left out, or two neighbours swapped.
+bool OneEditApart(std::string_view a, std::string_view b) {
+  if (a.size() == b.size()) return OneChangeOrSwap(a, b);
+  return a.size() > b.size() ? OneLeftOut(a, b) : OneLeftOut(b, a);
+}
+
 bool IsShortForm(std::string_view shorter, std::string_view longer) {
   if (shorter.size() >= longer.size()) return false;
   if (shorter.size() == 1) return longer.front() == shorter.front();
@@ -106,11 +112,6 @@ std::string_view LevelName(Level level) {
 
 std::string_view FieldName(Field field) {
   return kFieldNames[static_cast<std::size_t>(field)];
-}
-
-bool OneEditApart(std::string_view a, std::string_view b) {
-  if (a.size() == b.size()) return OneChangeOrSwap(a, b);
-  return a.size() > b.size() ? OneLeftOut(a, b) : OneLeftOut(b, a);
 }
 
 Level CompareNameWords(const NameWord& a, const NameWord& b) {

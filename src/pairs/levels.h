@@ -75,7 +75,4 @@ Level ComparePasswords(const PairFields& a, const PairFields& b);
 
 Comparison Compare(const PairFields& a, const PairFields& b);
 
-// One letter changed, added or left out, or two neighbours swapped.
-bool OneEditApart(std::string_view a, std::string_view b);
-
 }  // namespace twinsift

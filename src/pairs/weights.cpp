@@ -21,7 +21,9 @@ constexpr std::array<std::uint16_t, kLevelCount> Shares(
   return row;
 }
 
-constexpr std::array<std::array<std::uint16_t, kLevelCount>, kFieldCount> kTwinShares = {{
+}  // namespace
+
+const TwinShareTable kPriorTwinShares = {{
     Shares({{L::kSame, 820},
             {L::kFolded, 50},
             {L::kShortForm, 40},
@@ -43,6 +45,8 @@ constexpr std::array<std::array<std::uint16_t, kLevelCount>, kFieldCount> kTwinS
     Shares(
         {{L::kSame, 520}, {L::kCase, 80}, {L::kNear, 150}, {L::kSound, 30}, {L::kDifferent, 220}}),
 }};
+
+namespace {
 
 constexpr MilliBits Log2Share(std::uint32_t thousandths) {
   return Log2RatioMilli(thousandths < 1 ? 1 : thousandths, 1000);
@@ -66,9 +70,7 @@ bool LooksLikeHousehold(const Comparison& comparison) {
          comparison[Field::kBirthdate] == L::kDifferent;
 }
 
-const TwinShareTable kPriorTwinShares = kTwinShares;
-
-TwinShares::TwinShares(const TwinShareTable& shares) : shares_(shares) {
+TwinShares::TwinShares(const TwinShareTable& shares) {
   for (std::size_t field = 0; field < kFieldCount; ++field) {
     std::uint32_t up_to = 0;
     for (std::size_t level = 0; level < kLevelCount; ++level) {
@@ -106,6 +108,10 @@ TwinShareTable TwinShareTally::Shares(const TwinShareTable& prior) const {
   return shares;
 }
 
+namespace {
+
+// The feature whose holders give u at a level of a field, if the level is
+// one at which both users hold one value.
 std::optional<Feature> ValueFeature(Field field, Level level) {
   switch (field) {
     case Field::kFirstName:
@@ -132,8 +138,6 @@ std::optional<Feature> ValueFeature(Field field, Level level) {
   }
   return std::nullopt;
 }
-
-namespace {
 
 using ValueFeatureTable = std::array<std::array<std::optional<Feature>, kLevelCount>, kFieldCount>;
 

@@ -47,7 +47,6 @@ class TwinShares {
   // All zero until made from a table.
   constexpr TwinShares() = default;
   explicit TwinShares(const TwinShareTable& shares);
-  const TwinShareTable& shares() const { return shares_; }
   MilliBits Log2Alone(std::size_t field, Level level) const {
     return alone_[field][static_cast<std::size_t>(level)];
   }
@@ -56,7 +55,6 @@ class TwinShares {
   }
 
  private:
-  TwinShareTable shares_{};
   std::array<std::array<MilliBits, kLevelCount>, kFieldCount> alone_{};
   std::array<std::array<MilliBits, kLevelCount>, kFieldCount> up_to_{};
 };
@@ -75,10 +73,6 @@ class TwinShareTally {
  private:
   std::array<std::array<std::uint32_t, kLevelCount>, kFieldCount> tally_{};
 };
-
-// The feature whose holders give u at a level of a field, if the level is
-// one at which both users hold one value.
-std::optional<Feature> ValueFeature(Field field, Level level);
 
 // How many users hold each feature's value, per user (0: none).
 struct HolderCounts {

@@ -53,18 +53,29 @@ void ErrorLine(std::string_view text) {
 
 namespace {
 
-bool IsOneOf(os::Handle channel, std::initializer_list<const char*> files) {
-  for (const char* file : files) {
-    if (os::Os().is_named(channel, file)) return true;
-  }
-  return false;
-}
+// The file a standard channel is, if the system can say.
+struct Channel {
+  explicit Channel(os::Handle handle) : known(os::Os().file_of_handle(handle, &file)) {}
+  bool Is(const os::FileId& other) const { return known && file == other; }
+  os::FileId file;
+  bool known;
+};
 
 }  // namespace
 
+// Each channel and each file asked about once.
 void RefuseChannelsOnto(std::initializer_list<const char*> files, IoSite site) {
-  const bool on_out = IsOneOf(os::kStdOut, files);
-  const bool on_err = IsOneOf(os::kStdErr, files);
+  const Channel out(os::kStdOut);
+  const Channel err(os::kStdErr);
+  if (!out.known && !err.known) return;
+  bool on_out = false;
+  bool on_err = false;
+  for (const char* name : files) {
+    os::FileId file;
+    if (!os::Os().file_of_name(name, &file)) continue;
+    on_out = on_out || out.Is(file);
+    on_err = on_err || err.Is(file);
+  }
   if (!on_out && !on_err) return;
   const os::Handle channel = !on_err ? os::kStdErr : !on_out ? os::kStdOut : os::kNoChannel;
   RunErrorOn(channel, kErrAccessDenied, site);

@@ -27,6 +27,14 @@ enum class PathKind {
   kFile,       // anything else of that name
 };
 
+// Which file a handle or a name leads to, whatever names lead to it: the
+// device and inode, or the volume and the file index.
+struct FileId {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  friend bool operator==(const FileId&, const FileId&) = default;
+};
+
 // A break (Ctrl-C, Ctrl-Break) noted since it was last asked for.
 enum class Break {
   kNone,
@@ -57,9 +65,10 @@ struct Calls {
   // True when the screen shows UTF-8 (a POSIX terminal); false when it
   // shows code page 437 bytes as they are (a Windows console).
   bool (*screen_takes_utf8)();
-  // True when `name` is the very file open as `handle` (the same device
-  // and inode, or volume and file index), whatever names lead to it.
-  bool (*is_named)(Handle handle, const char* name);
+  // The file open as `handle`, and the file `name` leads to; false when
+  // there is none or the system cannot say.
+  bool (*file_of_handle)(Handle handle, FileId* id);
+  bool (*file_of_name)(const char* name, FileId* id);
   // Ends the program with `exit_code` at once: no buffer is written out.
   void (*terminate)(int exit_code);
 

@@ -53,8 +53,8 @@ bool IsSpecialFile(const char* name) {
   return StatRetrying(name, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+FileId IdOf(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
 }  // namespace
@@ -117,7 +117,7 @@ int Create(const char* name, const char* keep_apart_from, Handle* handle) {
     if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) refused = errno;
   } else if (S_ISREG(report.st_mode) && report.st_nlink > 1) {
     refused = EACCES;
-  } else if (StatRetrying(keep_apart_from, &other) == 0 && SameFile(report, other)) {
+  } else if (StatRetrying(keep_apart_from, &other) == 0 && IdOf(report) == IdOf(other)) {
     refused = EACCES;
   } else if (S_ISREG(report.st_mode) && (report.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
     refused = EACCES;
@@ -205,11 +205,18 @@ bool IsTerminal(Handle handle) {
   return ::isatty(static_cast<int>(handle)) == 1;
 }
 
-bool IsNamed(Handle handle, const char* name) {
-  struct stat open_file;
-  struct stat named;
-  return ::fstat(static_cast<int>(handle), &open_file) == 0 && StatRetrying(name, &named) == 0 &&
-         SameFile(open_file, named);
+bool FileOfHandle(Handle handle, FileId* id) {
+  struct stat info;
+  if (::fstat(static_cast<int>(handle), &info) != 0) return false;
+  *id = IdOf(info);
+  return true;
+}
+
+bool FileOfName(const char* name, FileId* id) {
+  struct stat info;
+  if (StatRetrying(name, &info) != 0) return false;
+  *id = IdOf(info);
+  return true;
 }
 
 }  // namespace system

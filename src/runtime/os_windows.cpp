@@ -23,18 +23,25 @@ int Refused(HANDLE file, DWORD error) {
 }
 
 // The same file: the same volume and the same index on it.
-bool IsFileNamed(const BY_HANDLE_FILE_INFORMATION& file, const char* name) {
+FileId IdOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return {info.dwVolumeSerialNumber, std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
+}
+
+bool IdOfHandle(HANDLE file, FileId* id) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(file, &info)) return false;
+  *id = IdOf(info);
+  return true;
+}
+
+bool IdOfName(const char* name, FileId* id) {
   const HANDLE other =
       ::CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (other == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION info;
-  const bool same = ::GetFileInformationByHandle(other, &info) &&
-                    info.dwVolumeSerialNumber == file.dwVolumeSerialNumber &&
-                    info.nFileIndexHigh == file.nFileIndexHigh &&
-                    info.nFileIndexLow == file.nFileIndexLow;
+  const bool known = IdOfHandle(other, id);
   ::CloseHandle(other);
-  return same;
+  return known;
 }
 
 }  // namespace
@@ -77,8 +84,9 @@ int Create(const char* name, const char* keep_apart_from, Handle* handle) {
     BY_HANDLE_FILE_INFORMATION info;
     if (!::GetFileInformationByHandle(file, &info)) return Refused(file, ::GetLastError());
     constexpr DWORD kRefused = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_REPARSE_POINT;
+    FileId other;
     if ((info.dwFileAttributes & kRefused) != 0 || (existed && info.nNumberOfLinks > 1) ||
-        IsFileNamed(info, keep_apart_from)) {
+        (IdOfName(keep_apart_from, &other) && other == IdOf(info))) {
       return Refused(file, ERROR_ACCESS_DENIED);
     }
     if (!::SetEndOfFile(file)) return Refused(file, ::GetLastError());
@@ -141,9 +149,12 @@ bool IsTerminal(Handle handle) {
   return ::GetConsoleMode(Native(handle), &mode) != 0;
 }
 
-bool IsNamed(Handle handle, const char* name) {
-  BY_HANDLE_FILE_INFORMATION info;
-  return ::GetFileInformationByHandle(Native(handle), &info) && IsFileNamed(info, name);
+bool FileOfHandle(Handle handle, FileId* id) {
+  return IdOfHandle(Native(handle), id);
+}
+
+bool FileOfName(const char* name, FileId* id) {
+  return IdOfName(name, id);
 }
 
 }  // namespace system

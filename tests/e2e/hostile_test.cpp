@@ -217,15 +217,19 @@ TEST(HostileBreaks, AnIgnoredBreakStaysIgnored) {
   EXPECT_TRUE(result.screen.ends_with(kFoundSummary)) << result.screen;
 }
 
+// A run long enough for a break sent by kill while its first check runs.
+RunResult BreakInTheFirstCheck(RunOptions options) {
+  TempDir dir;
+  options.interrupt_in_first_check = true;
+  return RunOn(dir, UserFileBytes(std::vector<UserFields>(300000, kTwins[0])), options);
+}
+
 // The second break ends the program in its handler, with one "^C" in all.
 TEST(HostileBreaks, ASecondBreakEndsAtOnce) {
   if (TargetIsWindows()) GTEST_SKIP() << "Wine passes no Linux signal on as a console event";
-  TempDir dir;
   RunOptions options;
-  options.interrupt_in_first_check = true;
   options.interrupt_twice = true;
-  const RunResult result =
-      RunOn(dir, UserFileBytes(std::vector<UserFields>(300000, kTwins[0])), options);
+  const RunResult result = BreakInTheFirstCheck(options);
   EXPECT_EQ(result.exit_code, 255);
   EXPECT_EQ(result.screen, kBanner + "\nChecking for duplicate phone numbers.\n^C\n");
 }
@@ -233,12 +237,9 @@ TEST(HostileBreaks, ASecondBreakEndsAtOnce) {
 // A break sent by a program is not on the terminal yet, echoing or not.
 TEST(HostileBreaks, AKilledRunShowsTheCaretOnAnEchoingTerminal) {
   if (TargetIsWindows()) GTEST_SKIP() << "a Linux pseudo-terminal is no Windows console";
-  TempDir dir;
   RunOptions options;
   options.stdout_terminal = true;
-  options.interrupt_in_first_check = true;
-  const RunResult result =
-      RunOn(dir, UserFileBytes(std::vector<UserFields>(300000, kTwins[0])), options);
+  const RunResult result = BreakInTheFirstCheck(options);
   EXPECT_EQ(result.exit_code, 255);
   // Taken at the next screen write, whichever line that was to be.
   EXPECT_TRUE(result.screen.ends_with(".\r\n^C\r\n")) << result.screen;

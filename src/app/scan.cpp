@@ -76,8 +76,14 @@ bool PlanMembers(std::span<const KeyEntry> entries, ScanStorage& storage) {
   return found;
 }
 
+// Users are numbered 1 to the index's count, so no member lies past it.
+std::uint32_t MemberRecordsEnd(const ScanStorage& storage) {
+  return storage.index.count + 1u;
+}
+
 std::uint32_t NextMemberRecord(const ScanStorage& storage, std::uint32_t from) {
-  while (from < storage.member_position.size() && storage.member_position[from] == 0)
+  const std::uint32_t end = MemberRecordsEnd(storage);
+  while (from < end && storage.member_position[from] == 0)
     ++from;
   return from;
 }
@@ -87,12 +93,13 @@ std::uint32_t NextMemberRecord(const ScanStorage& storage, std::uint32_t from) {
 // member that could not be read here is read when its group is listed, and
 // any failure is reported there.
 void ReadMembersAhead(UserFile& file, ScanStorage& storage) {
+  const std::uint32_t members_end = MemberRecordsEnd(storage);
   std::uint32_t record_number = NextMemberRecord(storage, 1);
-  while (record_number < storage.member_position.size()) {
+  while (record_number < members_end) {
     const std::span<const unsigned char> records = file.ReadAheadFrom(record_number);
     if (records.empty()) return;
     const auto end = record_number + static_cast<std::uint32_t>(records.size() / kUserRecordSize);
-    for (std::uint32_t at = record_number; at < end && at < storage.member_position.size(); ++at) {
+    for (std::uint32_t at = record_number; at < end && at < members_end; ++at) {
       const std::uint16_t position = storage.member_position[at];
       if (position == 0) continue;
       const RecordView record{records.data() + (at - record_number) * kUserRecordSize,

@@ -81,13 +81,15 @@ bool AsksForHelp(std::string_view argument) {
 
 // The usage with this platform's line ends.
 void WriteUsage(os::Handle channel) {
-  for (const std::string_view line : kUsage) {
-    if (channel == os::kStdOut) {
-      ScreenWriteLine(line);
-    } else {
+  if (channel != os::kStdOut) {
+    for (const std::string_view line : kUsage)
       ErrorLine(line);
-    }
+    return;
   }
+  ScreenLines screen;
+  for (const std::string_view line : kUsage)
+    screen.EndLine(line);
+  screen.Show();
 }
 
 std::optional<PairRequest> PairsAskedFor(int argc, char** argv) {
@@ -122,10 +124,11 @@ std::optional<int> AnswerArguments(int argc, char** argv, Mode& mode, PairReques
     return 0;
   }
   if (argc == 2 && argument == "--version") {
-    ScreenWrite("twinsift ");
-    ScreenWriteLine(kVersion);
+    ScreenLines screen;
+    screen.Add("twinsift ").EndLine(kVersion);
     for (const std::string_view line : kCopyright)
-      ScreenWriteLine(line);
+      screen.EndLine(line);
+    screen.Show();
     return 0;
   }
   ErrorLine("twinsift: unknown argument '" + std::string(FirstUnknownArgument(argc, argv)) + "'");
@@ -135,17 +138,17 @@ std::optional<int> AnswerArguments(int argc, char** argv, Mode& mode, PairReques
 
 void ShowBanner() {
   ClearScreen();
-  ScreenWrite("Twinsift, version ");
-  ScreenWriteLine(kVersion);
-  ScreenWriteLine();
+  ScreenLines().Add("Twinsift, version ").EndLine(kVersion).EndLine().Show();
 }
 
 void ShowMissingUserFile() {
-  ScreenWriteLine();
-  ScreenWrite(std::string_view(&kBell, 1));
-  ScreenWrite(kMissingUserFile);
-  ScreenWriteLine(kUserFileName);
-  ScreenWriteLine();
+  ScreenLines()
+      .EndLine()
+      .Add(std::string_view(&kBell, 1))
+      .Add(kMissingUserFile)
+      .EndLine(kUserFileName)
+      .EndLine()
+      .Show();
 }
 
 // Said on standard error after the summary, so that the screen and the
@@ -167,15 +170,14 @@ int ListPairsOnly(const PairRequest& request, UserFile& user_file, PairsModeStor
 }
 
 void ShowSummary(bool dups_found) {
-  ScreenWriteLine();
-  ScreenWrite("Twinsift finished - ");
+  ScreenLines screen;
+  screen.EndLine().Add("Twinsift finished - ");
   if (dups_found) {
-    ScreenWrite("suspected duplicate user list written to ");
-    ScreenWriteLine(kReportFileName);
+    screen.Add("suspected duplicate user list written to ").EndLine(kReportFileName);
   } else {
-    ScreenWriteLine("no duplicates found.");
+    screen.EndLine("no duplicates found.");
   }
-  ScreenWriteLine();
+  screen.EndLine().Show();
 }
 
 }  // namespace

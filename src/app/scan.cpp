@@ -19,9 +19,12 @@ struct Group {
   std::size_t end;
 };
 
+// The empty line and the check's progress line, if it has one.
 void ShowProgress(const Check& check) {
-  ScreenWriteLine();
-  if (!check.progress.empty()) ScreenWriteLine(check.progress);
+  ScreenLines screen;
+  screen.EndLine();
+  if (!check.progress.empty()) screen.EndLine(check.progress);
+  screen.Show();
 }
 
 void CollectKeys(const Check& check, const ScanFiles& files, ScanStorage& storage) {

@@ -1,5 +1,6 @@
 #include "runtime/console.h"
 
+#include <algorithm>
 #include <string>
 
 #include "runtime/error_numbers.h"
@@ -42,9 +43,29 @@ void ClearScreen() {
   StopOnFailure(os::Os().clear_terminal());
 }
 
-void ScreenWrite(std::string_view text) {
+ScreenLines& ScreenLines::Add(std::string_view text) {
+  while (!text.empty()) {
+    if (used_ == text_.size()) Show();
+    const std::size_t room = std::min(text.size(), text_.size() - used_);
+    text.copy(text_.data() + used_, room);
+    used_ += room;
+    text.remove_prefix(room);
+  }
+  return *this;
+}
+
+ScreenLines& ScreenLines::EndLine(std::string_view text) {
+  return Add(text).Add(os::kScreenLineEnd);
+}
+
+void ScreenLines::Show() {
   CheckBreak();
-  WriteRaw(text);
+  if (used_ > 0) WriteRaw({text_.data(), used_});
+  used_ = 0;
+}
+
+void ScreenWriteLine(std::string_view text) {
+  ScreenLines().EndLine(text).Show();
 }
 
 void ErrorLine(std::string_view text) {
@@ -120,20 +141,6 @@ void ListOutput::WriteOut(std::string_view piece) {
   }
   StopOnFailure(result.error);
   if (result.bytes < piece.size()) RunError(kErrDiskFull, IoSite::kScreenWrite);
-}
-
-void ScreenWriteLine(std::string_view text) {
-  CheckBreak();
-  // One write per line, so that a line never reaches the screen in pieces.
-  char line[256];
-  if (text.size() + os::kScreenLineEnd.size() > sizeof line) {
-    WriteRaw(text);
-    WriteRaw(os::kScreenLineEnd);
-    return;
-  }
-  text.copy(line, text.size());
-  os::kScreenLineEnd.copy(line + text.size(), os::kScreenLineEnd.size());
-  WriteRaw({line, text.size() + os::kScreenLineEnd.size()});
 }
 
 }  // namespace twinsift

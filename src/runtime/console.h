@@ -6,6 +6,8 @@
 // A screen write that fails stops the program like any other I/O failure.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -23,7 +25,27 @@ inline constexpr int kBreakExitCode = 255;
 void ConsoleStartUp();
 
 void ClearScreen();
-void ScreenWrite(std::string_view text);
+
+// Lines that go to the screen together, in one write: a banner or a summary
+// reaches the screen whole, for one system call. Held on the stack, up to
+// kScreenLinesRoom bytes; a longer text goes out in pieces as it fills.
+// Nothing is shown before Show.
+class ScreenLines {
+ public:
+  // Text within a line.
+  ScreenLines& Add(std::string_view text);
+  // Text and the screen's line end.
+  ScreenLines& EndLine(std::string_view text = {});
+  // Writes out what was added; after a break, "^C" instead, and the end.
+  void Show();
+
+ private:
+  static constexpr std::size_t kScreenLinesRoom = 512;
+  std::array<char, kScreenLinesRoom> text_;
+  std::size_t used_ = 0;
+};
+
+// One line, in one write.
 void ScreenWriteLine(std::string_view text = {});
 
 // A line on standard error, in one write, best effort: nothing is left to

@@ -61,7 +61,7 @@ IoResult DiscardByReading(IoResult (*read_at)(Handle, std::uint64_t, unsigned ch
     const IoResult piece = read_at(handle, offset + total.bytes, scratch, sizeof scratch);
     total.bytes += piece.bytes;
     total.error = piece.error;
-    if (piece.error != 0 || piece.bytes < sizeof scratch) return total;
+    if (piece.error != 0 || piece.bytes == 0) return total;
   }
 }
 

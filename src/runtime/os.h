@@ -53,7 +53,8 @@ struct Calls {
   // it is, when it is read-only or the same file as `keep_apart_from`.
   // Never waits.
   int (*create)(const char* name, const char* keep_apart_from, Handle* handle);
-  // Reads up to `size` bytes at `offset`, as many as the file has there.
+  // Reads up to `size` bytes at `offset`: fewer where the file ends, or
+  // when a signal cut the read short, and none only at the end.
   IoResult (*read_at)(Handle handle, std::uint64_t offset, unsigned char* into, std::size_t size);
   // Reads everything from `offset` to the end of the file without keeping
   // it; `bytes` is how much there was.

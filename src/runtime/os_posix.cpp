@@ -135,20 +135,16 @@ int Create(const char* name, const char* keep_apart_from, Handle* handle) {
   return 0;
 }
 
+// One read: a regular file comes back short only where it ends (or,
+// rarely, when a signal cut the read short), so asking again at once would
+// cost a call for nothing.
 IoResult ReadAt(Handle handle, std::uint64_t offset, unsigned char* into, std::size_t size) {
-  IoResult result;
-  while (result.bytes < size) {
-    const ssize_t got = ::pread(static_cast<int>(handle), into + result.bytes, size - result.bytes,
-                                static_cast<off_t>(offset + result.bytes));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      result.error = errno;
-      break;
-    }
-    if (got == 0) break;
-    result.bytes += static_cast<std::size_t>(got);
-  }
-  return result;
+  ssize_t got;
+  do {
+    got = ::pread(static_cast<int>(handle), into, size, static_cast<off_t>(offset));
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) return {0, errno};
+  return {static_cast<std::size_t>(got), 0};
 }
 
 // On Linux the kernel moves the bytes to /dev/null itself, without copying

@@ -95,25 +95,18 @@ int Create(const char* name, const char* keep_apart_from, Handle* handle) {
   return 0;
 }
 
+// One read, at most 1 GiB: a file comes back short only where it ends.
 IoResult ReadAt(Handle handle, std::uint64_t offset, unsigned char* into, std::size_t size) {
-  IoResult result;
-  while (result.bytes < size) {
-    OVERLAPPED at = {};
-    const std::uint64_t position = offset + result.bytes;
-    at.Offset = static_cast<DWORD>(position);
-    at.OffsetHigh = static_cast<DWORD>(position >> 32);
-    const auto want =
-        static_cast<DWORD>(size - result.bytes > 0x40000000 ? 0x40000000 : size - result.bytes);
-    DWORD got = 0;
-    if (!::ReadFile(Native(handle), into + result.bytes, want, &got, &at)) {
-      const DWORD error = ::GetLastError();
-      if (error != ERROR_HANDLE_EOF) result.error = static_cast<int>(error);
-      break;
-    }
-    if (got == 0) break;
-    result.bytes += got;
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  const auto want = static_cast<DWORD>(size > 0x40000000 ? 0x40000000 : size);
+  DWORD got = 0;
+  if (!::ReadFile(Native(handle), into, want, &got, &at)) {
+    const DWORD error = ::GetLastError();
+    return {0, error == ERROR_HANDLE_EOF ? 0 : static_cast<int>(error)};
   }
-  return result;
+  return {got, 0};
 }
 
 IoResult DiscardFrom(Handle handle, std::uint64_t offset) {

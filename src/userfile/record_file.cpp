@@ -1,5 +1,7 @@
 #include "userfile/record_file.h"
 
+#include <cstring>
+
 #include "runtime/error_numbers.h"
 
 namespace twinsift {
@@ -68,10 +70,17 @@ void RecordFile::Close() {
   if (error != 0) StopOnOsError(error, IoSite::kUserFileClose);
 }
 
+// A fill may stop inside a record where the file goes on (a read cut short
+// by a signal): the record is read on while reads bring more. One that
+// brings nothing finds the end of the file inside the record.
 void RecordFile::Buffer(std::size_t fill_size, IoSite site) {
   if (pending_error_ != 0) StopOnOsError(pending_error_, site);
-  if (BufferedAhead() < record_size_) Fill(fill_size, site);
-  if (BufferedAhead() < record_size_) RunError(kErrShortRead, site);
+  std::size_t had = BufferedAhead();
+  while (had < record_size_) {
+    Fill(fill_size, site);
+    if (BufferedAhead() <= had) RunError(kErrShortRead, site);
+    had = BufferedAhead();
+  }
 }
 
 std::span<const unsigned char> RecordFile::Read(std::size_t fill_size, IoSite site) {
@@ -87,11 +96,16 @@ std::size_t RecordFile::BufferedAhead() const {
   return static_cast<std::size_t>(end - position_);
 }
 
+// The part of a record that a short read left is kept, moved to the
+// buffer's start, and the read goes on after it.
 int RecordFile::TryFill(std::size_t size) {
+  const std::size_t kept = BufferedAhead();
+  if (kept > 0) std::memmove(buffer_.data(), buffer_.data() + (position_ - buffer_start_), kept);
   buffer_start_ = position_;
-  buffer_length_ = 0;
-  const os::IoResult result = os::Os().read_at(handle_, position_, buffer_.data(), size);
-  if (result.error == 0) buffer_length_ = result.bytes;
+  buffer_length_ = kept;
+  const os::IoResult result =
+      os::Os().read_at(handle_, position_ + kept, buffer_.data() + kept, size - kept);
+  if (result.error == 0) buffer_length_ += result.bytes;
   return result.error;
 }
 

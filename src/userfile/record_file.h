@@ -61,7 +61,8 @@ class RecordFile {
   void Buffer(std::size_t fill_size, IoSite site);
   // Bytes of the buffer from the current position on.
   std::size_t BufferedAhead() const;
-  // Fills the buffer from the current position; the platform's error, or 0.
+  // Fills the buffer from the current position, keeping the part of a
+  // record already buffered there; the platform's error, or 0.
   int TryFill(std::size_t size);
   void Fill(std::size_t size, IoSite site);
 

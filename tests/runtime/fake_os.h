@@ -18,6 +18,9 @@ struct FakeOs {
   std::vector<std::size_t> read_sizes;
   std::vector<std::size_t> write_sizes;
   std::vector<std::uint64_t> discard_offsets;  // where skipping to the end began
+  // Reads come back with at most this many bytes, as one cut short by a
+  // signal does.
+  std::size_t most_per_read = static_cast<std::size_t>(-1);
   int open_error = 0;
   int read_error = 0;  // returned by every read once set
   int write_error = 0;
@@ -44,7 +47,8 @@ struct FakeOs {
       fake.read_sizes.push_back(size);
       if (fake.read_error != 0) return os::IoResult{0, fake.read_error};
       const std::size_t have = offset < fake.file.size() ? fake.file.size() - offset : 0;
-      const std::size_t count = have < size ? have : size;
+      const std::size_t asked = size < fake.most_per_read ? size : fake.most_per_read;
+      const std::size_t count = have < asked ? have : asked;
       if (count > 0) std::memcpy(into, fake.file.data() + offset, count);
       return os::IoResult{count, 0};
     };

@@ -181,6 +181,26 @@ void ReadAll(RecordFile& file) {
   file.Close();
 }
 
+// A read that stops inside a record where the file goes on is made again,
+// in sequence and after a seek alike.
+TEST(RecordFile, AReadCutShortInsideARecordIsMadeAgain) {
+  FakeOs fake;
+  fake.file = NumberedRecords(5);
+  fake.most_per_read = kSize + 100;
+  RecordFile file;
+  file.Open("f", kSize);
+  std::size_t count = 0;
+  while (!file.AtEnd()) {
+    EXPECT_TRUE(Holds(file.ReadNext(), count)) << count;
+    ++count;
+  }
+  EXPECT_EQ(count, 5u);
+  fake.most_per_read = 100;
+  file.Seek(2);
+  EXPECT_TRUE(Holds(file.ReadAfterSeek(), 2));
+  file.Close();
+}
+
 TEST(RecordFileDeathTest, APartialLastRecordIsAShortReadAfterTheWholeOnes) {
   EXPECT_EXIT(
       {

@@ -30,17 +30,21 @@ std::uint64_t PassOverUsers(UserFile& file, const char* name, std::size_t capaci
     next_record_number = 1;
   }
   std::size_t taken = 0;
-  bool at_end = file.AtEnd();
+  bool at_end = false;
   while (taken < capacity && !at_end) {
-    const std::uint32_t record_number = next_record_number++;
-    const RecordView record = file.ReadNext();
-    if (record_number != 0) {
-      take(record, static_cast<std::uint16_t>(record_number));
+    // Record 0 comes first if the file was still empty at the first test.
+    const std::size_t wanted = capacity - taken + (next_record_number == 0 ? 1 : 0);
+    const std::span<const unsigned char> records = file.ReadOn(wanted);
+    at_end = records.empty();
+    for (std::size_t at = 0; at < records.size(); at += kUserRecordSize) {
+      const std::uint32_t record_number = next_record_number++;
+      if (record_number == 0) continue;
+      take(RecordView{records.data() + at, kUserRecordSize},
+           static_cast<std::uint16_t>(record_number));
       ++taken;
     }
-    at_end = file.AtEnd();
   }
-  if (!at_end) file.SkipToEnd();
+  if (!at_end && !file.AtEnd()) file.SkipToEnd();
   const std::uint64_t users = file.UsersPassed();
   file.Close();
   return users;

@@ -1,5 +1,6 @@
 #include "userfile/record_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "runtime/error_numbers.h"
@@ -25,8 +26,13 @@ bool RecordFile::AtEnd() {
   return pending_error_ == 0 && BufferedAhead() == 0;
 }
 
-std::span<const unsigned char> RecordFile::ReadNext() {
-  return Read(buffer_capacity_, IoSite::kUserFileRead);
+std::span<const unsigned char> RecordFile::ReadOn(std::size_t most) {
+  if (AtEnd()) return {};
+  Buffer(buffer_capacity_, IoSite::kUserFileRead);
+  const std::size_t count = std::min(BufferedAhead() / record_size_, most);
+  const unsigned char* const first = buffer_.data() + (position_ - buffer_start_);
+  position_ += count * record_size_;
+  return {first, count * record_size_};
 }
 
 void RecordFile::SkipNext() {

@@ -36,10 +36,12 @@ class RecordFile {
   void Open(const char* name, std::size_t record_size);
   // True when no byte of the file is left at the current position.
   bool AtEnd();
-  // The next record's bytes, valid until the next read or seek.
-  std::span<const unsigned char> ReadNext();
-  // Reads the next record like ReadNext, for a caller that has no use for
-  // its bytes.
+  // The next records in sequence: as many whole ones as the buffer holds,
+  // filling it when it holds none, and at most `most` of them (at least
+  // 1). Their bytes stay valid until the next read or seek; none at the
+  // end of the file.
+  std::span<const unsigned char> ReadOn(std::size_t most);
+  // Reads the next record, for a caller that has no use for its bytes.
   void SkipNext();
   // Reads every record left: a file that ends inside a record is a short
   // read.

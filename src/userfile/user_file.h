@@ -17,9 +17,10 @@ class UserFile {
   // brought, so there is no mode to choose.
   void Open(const char* name) { file_.Open(name, kUserRecordSize); }
   bool AtEnd() { return file_.AtEnd(); }
-  // The record number of the next record read in order: its position.
-  // The record's bytes stay valid until the next read.
-  RecordView ReadNext() { return RecordView{file_.ReadNext().data(), kUserRecordSize}; }
+  // The next whole records in order, at most `most`, at least 1, none at
+  // the end: their bytes, valid until the next read. A record's number is
+  // its position.
+  std::span<const unsigned char> ReadOn(std::size_t most) { return file_.ReadOn(most); }
   // Reads past the next record, or all that are left, without decoding.
   void SkipNext() { file_.SkipNext(); }
   void SkipToEnd() { file_.SkipToEnd(); }

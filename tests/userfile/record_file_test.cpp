@@ -44,7 +44,7 @@ TEST(RecordFile, ReadsInSequenceOneBufferAtATime) {
   std::size_t count = 0;
   file.Open("f", kSize);
   while (!file.AtEnd()) {
-    record = file.ReadNext();
+    record = file.ReadOn(1);
     EXPECT_TRUE(Holds(record, count)) << count;
     ++count;
   }
@@ -60,7 +60,7 @@ TEST(RecordFile, SkippingToTheEndPassesTheRestUnreadAndFindsAPartialRecord) {
   RecordFile file;
   std::span<const unsigned char> record;
   file.Open("f", kSize);
-  record = file.ReadNext();
+  record = file.ReadOn(1);
   file.SkipToEnd();
   // One fill for the first record; the rest after that buffer is skipped
   // without being read into the program.
@@ -160,11 +160,11 @@ TEST(RecordFile, ReopeningNeverServesBytesOfTheEarlierOpen) {
   RecordFile file;
   std::span<const unsigned char> record;
   file.Open("f", kSize);
-  record = file.ReadNext();
+  record = file.ReadOn(1);
   file.Close();
   fake.file = NumberedRecords(3).replace(0, kSize, kSize, '\x7F');
   file.Open("f", kSize);
-  record = file.ReadNext();
+  record = file.ReadOn(1);
   EXPECT_EQ(record[0], 0x7F);
   file.Close();
 }
@@ -175,7 +175,7 @@ void ReadAll(RecordFile& file) {
   std::size_t n = 0;
   file.Open("f", kSize);
   while (!file.AtEnd()) {
-    record = file.ReadNext();
+    record = file.ReadOn(1);
     if (!Holds(record, n++)) _exit(77);
   }
   file.Close();
@@ -191,7 +191,7 @@ TEST(RecordFile, AReadCutShortInsideARecordIsMadeAgain) {
   file.Open("f", kSize);
   std::size_t count = 0;
   while (!file.AtEnd()) {
-    EXPECT_TRUE(Holds(file.ReadNext(), count)) << count;
+    EXPECT_TRUE(Holds(file.ReadOn(1), count)) << count;
     ++count;
   }
   EXPECT_EQ(count, 5u);

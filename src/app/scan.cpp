@@ -37,11 +37,21 @@ void CollectKeys(const Check& check, const ScanFiles& files, ScanStorage& storag
       });
 }
 
+// The listed length of the text field whose length byte stands at
+// kOffset: its bytes are copied whole, for they lie inside the record
+// whatever the length byte says.
+template <std::size_t kListed, std::size_t kOffset>
+PString<kListed> ListedText(RecordView record) {
+  static_assert(kOffset + 1 + kListed <= kUserRecordSize);
+  return PString<kListed>::OfBytes(record.subspan<kOffset + 1, kListed>(), record[kOffset]);
+}
+
 // Only the listed lengths of the texts are kept.
 DupEntry ListedMember(RecordView record, std::uint16_t record_number) {
-  const UserRec user = DecodeUserRec(record);
-  return {PString<kListedNameLength>{user.name}, PString<kListedPhoneLength>{user.phone},
-          PString<kListedPasswordLength>{user.password}, record_number, user.birthdate};
+  return {ListedText<kListedNameLength, kNameOffset>(record),
+          ListedText<kListedPhoneLength, kPhoneOffset>(record),
+          ListedText<kListedPasswordLength, kPasswordOffset>(record), record_number,
+          DecodeUserRec(record).birthdate};
 }
 
 // The next group at or after entries[from], advancing `from` past it: a

@@ -14,12 +14,18 @@ constexpr int kEmptyLinesBeforeHeading = 3;
 
 constexpr std::size_t kLongestLine = kLongestDupLine;
 
-// Lines are built over blanks, so that only the characters of each column
-// need putting: in the functions below, `out` holds blanks from there to
-// the line's end.
+// A line is put column by column, each in moves of a fixed size whatever
+// its text's length, from the storage of the member's texts: a move may put
+// bytes past its column, even bytes past a text that mean nothing, and the
+// moves of the columns after it put their own over them. The last move of
+// a line reaches at most kGroupLinesSlack bytes past the line's end.
+
+constexpr std::string_view kBlanks = "                        ";
+static_assert(kBlanks.size() == kNameColumnWidth);
 
 // A record number has at most five digits: each place takes its digit,
-// or a blank while the number is shorter, decided without a branch.
+// or a blank while the number is shorter, decided without a branch. The
+// blank after it follows.
 char* PutRecordNumber(char* out, std::uint16_t number) {
   static_assert(kRecordNumberWidth == 5, "a 16-bit number in five places");
   constexpr std::array<std::uint32_t, 5> kPlaces = {10000, 1000, 100, 10, 1};
@@ -27,7 +33,8 @@ char* PutRecordNumber(char* out, std::uint16_t number) {
     const auto digit = static_cast<char>('0' + number / kPlaces[k] % 10);
     out[k] = number >= kPlaces[k] || kPlaces[k] == 1 ? digit : ' ';
   }
-  return out + kRecordNumberWidth;
+  out[kRecordNumberWidth] = ' ';
+  return out + kRecordNumberWidth + 1;
 }
 
 char* PutText(char* out, std::string_view text) {
@@ -35,41 +42,79 @@ char* PutText(char* out, std::string_view text) {
   return out + text.size();
 }
 
-// The trimmed name in the 24 columns of its field: padded with blanks, or,
-// when longer, with its first word cut to an initial and a dot and the
-// result cut to the field.
-char* PutShortName(char* out, std::string_view name) {
+// The trimmed name in the 24 columns of its field and the blank after it:
+// padded with blanks, or, when longer, with its first word cut to an
+// initial and a dot and the result cut to the field. A name that starts
+// with its first character and fits, nearly every name, is moved whole
+// and its padding put over the rest.
+char* PutNameColumn(char* out, const PString<kListedNameLength>& name) {
   constexpr std::size_t kWidth = kNameColumnWidth;
-  const std::string_view text = TrimBlanksView(name);
-  const std::size_t first_blank = text.size() > kWidth ? text.find(' ') : std::string_view::npos;
-  if (first_blank == std::string_view::npos) {
-    PutText(out, text.substr(0, kWidth));
-    return out + kWidth;
+  static_assert(kListedNameLength >= kWidth);
+  const std::string_view text = TrimBlanksView(name.view());
+  if (text.size() <= kWidth && text.data() == name.view().data()) {
+    std::memcpy(out, name.storage().data(), kWidth);
+    std::memcpy(out + text.size(), kBlanks.data(), kWidth);
+  } else {
+    std::memcpy(out, kBlanks.data(), kWidth);
+    const std::size_t first_blank = text.size() > kWidth ? text.find(' ') : std::string_view::npos;
+    if (first_blank == std::string_view::npos) {
+      PutText(out, text.substr(0, kWidth));
+    } else {
+      const char initial[2] = {text[0], '.'};
+      PutText(out, {initial, 2});
+      PutText(out + 2, text.substr(first_blank, kWidth - 2));
+    }
   }
-  const char initial[2] = {text[0], '.'};
-  PutText(out, {initial, 2});
-  PutText(out + 2, text.substr(first_blank, kWidth - 2));
-  return out + kWidth;
+  out[kWidth] = ' ';
+  return out + kWidth + 1;
+}
+
+// The phone as stored: its whole storage is moved, and the line goes on
+// after its characters.
+char* PutPhone(char* out, const PString<kListedPhoneLength>& phone) {
+  std::memcpy(out, phone.storage().data(), kListedPhoneLength);
+  return out + phone.size();
+}
+
+// Two blanks, then the date.
+char* PutDateColumn(char* out, const std::array<char, 8>& date) {
+  std::memcpy(out, "  ", 2);
+  std::memcpy(out + 2, date.data(), date.size());
+  return out + 2 + date.size();
+}
+
+// Two blanks, then one '*' per password character, padded with blanks to
+// 12: a window on a row of stars and blanks.
+char* PutPasswordColumn(char* out, std::size_t stars) {
+  constexpr std::size_t kMostStars = kListedPasswordLength;
+  constexpr std::size_t kWindow = 16;
+  static_assert(kWindow >= kMostStars && kWindow >= kPasswordColumnWidth);
+  static constexpr std::array<char, kMostStars + kWindow> kStarsThenBlanks = [] {
+    std::array<char, kMostStars + kWindow> row{};
+    for (std::size_t n = 0; n < row.size(); ++n)
+      row[n] = n < kMostStars ? '*' : ' ';
+    return row;
+  }();
+  std::memcpy(out, "  ", 2);
+  std::memcpy(out + 2, kStarsThenBlanks.data() + (kMostStars - stars), kWindow);
+  return out + 2 + std::max<std::size_t>(stars, kPasswordColumnWidth);
 }
 
 char* PutUserColumns(char* out, const DupEntry& entry, const std::array<char, 8>& date) {
   out = PutRecordNumber(out, entry.record_number);
-  out = PutShortName(out + 1, entry.name.view());
-  out = PutText(out + 1, entry.phone.view());
-  return PutText(out + 2, {date.data(), date.size()});
+  out = PutNameColumn(out, entry.name);
+  return PutDateColumn(PutPhone(out, entry.phone), date);
 }
 
 char* PutDupLine(char* out, const DupEntry& entry, const std::array<char, 8>& date) {
-  out = PutUserColumns(out, entry, date) + 2;
-  const std::size_t stars = entry.password.size();
-  std::memset(out, '*', stars);
-  return out + std::max<std::size_t>(stars, kPasswordColumnWidth);
+  out = PutUserColumns(out, entry, date);
+  out = PutPasswordColumn(out, entry.password.size());
+  return PutText(out, kReportLineEnd);
 }
 
-// A line over blanks, with room for the line end.
+// Room for the longest line and the slack of its moves.
 struct LineBuffer {
-  LineBuffer() { chars.fill(' '); }
-  std::array<char, kLongestLine + kReportLineEnd.size()> chars;
+  std::array<char, kLongestLine + kReportLineEnd.size() + kGroupLinesSlack> chars;
 };
 
 }  // namespace
@@ -97,8 +142,7 @@ std::size_t PutGroupLines(std::span<const DupEntry> members, char* out) {
       last_birthdate = member.birthdate;
       last_date = ShortDate(member.birthdate);
     }
-    std::memset(out, ' ', kLongestLine);
-    out = PutText(PutDupLine(out, member, last_date), kReportLineEnd);
+    out = PutDupLine(out, member, last_date);
   }
   return static_cast<std::size_t>(PutText(out, kReportLineEnd) - start);
 }

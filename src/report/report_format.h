@@ -61,13 +61,19 @@ void WriteSectionHead(std::string_view heading, ReportFile& report);
 // 5 + 1 + 24 + 1 + 12 + 2 + 8 + 2 + 14.
 inline constexpr std::size_t kLongestDupLine = 69;
 
-// The most bytes PutGroupLines puts for `members` members.
+// Room after a group's last line: a line's columns are put in moves of
+// fixed size, which may reach past its end by up to this much.
+inline constexpr std::size_t kGroupLinesSlack = 16;
+
+// The room PutGroupLines needs for `members` members.
 constexpr std::size_t GroupLinesRoom(std::size_t members) {
-  return members * (kLongestDupLine + kReportLineEnd.size()) + kReportLineEnd.size();
+  return members * (kLongestDupLine + kReportLineEnd.size()) + kReportLineEnd.size() +
+         kGroupLinesSlack;
 }
 // A group's lines: one per member, each with its line end, then the empty
 // line that ends the group; put at `out`, which has GroupLinesRoom bytes.
-// Returns how many bytes.
+// Returns how many bytes the lines take; the bytes after them are left
+// meaningless.
 std::size_t PutGroupLines(std::span<const DupEntry> members, char* out);
 
 // The member's line up to the birthdate: no password column, no trailing

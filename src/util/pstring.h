@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <type_traits>
 
@@ -52,6 +53,15 @@ class PString {
 
   constexpr explicit PString(std::string_view text) { Assign(text); }
 
+  // The first `length` (at most Max) characters of the Max bytes at
+  // `bytes`, all of which are copied in one fixed-size move.
+  static PString OfBytes(std::span<const unsigned char, Max> bytes, std::size_t length) {
+    PString text;
+    std::memcpy(text.chars_.data(), bytes.data(), Max);
+    text.length_ = static_cast<std::uint8_t>(length < Max ? length : Max);
+    return text;
+  }
+
   constexpr std::size_t size() const { return length_; }
   constexpr bool empty() const { return length_ == 0; }
 
@@ -68,6 +78,8 @@ class PString {
   }
 
   constexpr std::string_view view() const { return {chars_.data(), length_}; }
+  // All Max bytes of the storage: the text, then bytes that mean nothing.
+  constexpr const std::array<char, Max == 0 ? 1 : Max>& storage() const { return chars_; }
 
  private:
   // A short string's whole storage is copied in one fixed-size move, which

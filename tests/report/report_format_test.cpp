@@ -26,6 +26,9 @@ TEST(MemberLine, FitsTheNameIntoTwentyFourCharacters) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"John Smith", "John Smith" + std::string(14, ' ')},
       {"  John Smith \t", "John Smith" + std::string(14, ' ')},
+      // Trimmed at the end only, and codes inside a name kept.
+      {"John Smith\x1a\x1a  ", "John Smith" + std::string(14, ' ')},
+      {std::string("Jo\0n", 4), std::string("Jo\0n", 4) + std::string(20, ' ')},
       {"Exactly Twenty-Four Char", "Exactly Twenty-Four Char"},
       {"Mary Elizabeth Montgomery", "M. Elizabeth Montgomery "},
       {"Christopher Alexander Montgomery", "C. Alexander Montgomery "},

@@ -54,39 +54,50 @@ DupEntry ListedMember(RecordView record, std::uint16_t record_number) {
           DecodeUserRec(record).birthdate};
 }
 
+bool SameKey(const KeyEntry& a, const KeyEntry& b) {
+  return a.key() == b.key();
+}
+
 // The next group at or after entries[from], advancing `from` past it: a
 // stretch of two or more equal keys, or an empty group when none is left.
 // A stretch longer than a group's capacity comes as consecutive groups of
 // at most that many, in index order, so that no member is ever dropped; a
 // group that continues such a stretch may have a single member.
 Group NextGroup(std::span<const KeyEntry> entries, std::size_t& from) {
-  while (from < entries.size()) {
-    const std::size_t start = from;
-    const std::size_t limit = std::min(entries.size(), start + kDupGroupCapacity);
-    std::size_t end = start + 1;
-    while (end < limit && entries[end].key() == entries[start].key())
-      ++end;
-    const bool continues_stretch = start > 0 && entries[start - 1].key() == entries[start].key();
-    from = end;
-    if (end - start >= 2 || continues_stretch) return {start, end};
+  const std::size_t count = entries.size();
+  std::size_t start = from;
+  const bool continues_stretch =
+      start > 0 && start < count && SameKey(entries[start - 1], entries[start]);
+  if (!continues_stretch) {
+    while (start + 1 < count && !SameKey(entries[start], entries[start + 1]))
+      ++start;
+    if (start + 1 >= count) {
+      from = count;
+      return {count, count};
+    }
   }
-  return {from, from};
+  const std::size_t limit = std::min(count, start + kDupGroupCapacity);
+  std::size_t end = start + 1;
+  while (end < limit && SameKey(entries[end], entries[start]))
+    ++end;
+  from = end;
+  return {start, end};
 }
 
-// Notes where every group member stands in the index, and that none is
-// read yet. True when there is a group.
+// Gives every group member, in index order, the next slot of the members'
+// storage, and notes that none is read yet; a group's members take
+// consecutive slots. True when there is a group.
 bool PlanMembers(std::span<const KeyEntry> entries, ScanStorage& storage) {
-  bool found = false;
+  std::uint16_t slots = 0;
   std::size_t from = 0;
   for (Group group = NextGroup(entries, from); group.start < group.end;
        group = NextGroup(entries, from)) {
     for (std::size_t n = group.start; n < group.end; ++n) {
-      storage.member_position[entries[n].record_number()] = static_cast<std::uint16_t>(n + 1);
-      storage.members[n].record_number = 0;
+      storage.members[slots].record_number = 0;
+      storage.member_slot[entries[n].record_number()] = ++slots;
     }
-    found = true;
   }
-  return found;
+  return slots > 0;
 }
 
 // Users are numbered 1 to the index's count, so no member lies past it.
@@ -96,13 +107,13 @@ std::uint32_t MemberRecordsEnd(const ScanStorage& storage) {
 
 std::uint32_t NextMemberRecord(const ScanStorage& storage, std::uint32_t from) {
   const std::uint32_t end = MemberRecordsEnd(storage);
-  while (from < end && storage.member_position[from] == 0)
+  while (from < end && storage.member_slot[from] == 0)
     ++from;
   return from;
 }
 
 // Reads the members in record order, a buffer of neighbouring records at a
-// time, each straight into its place in the index order. Best effort: a
+// time, each straight into its slot. Best effort: a
 // member that could not be read here is read when its group is listed, and
 // any failure is reported there.
 void ReadMembersAhead(UserFile& file, ScanStorage& storage) {
@@ -113,26 +124,26 @@ void ReadMembersAhead(UserFile& file, ScanStorage& storage) {
     if (records.empty()) return;
     const auto end = record_number + static_cast<std::uint32_t>(records.size() / kUserRecordSize);
     for (std::uint32_t at = record_number; at < end && at < members_end; ++at) {
-      const std::uint16_t position = storage.member_position[at];
-      if (position == 0) continue;
+      const std::uint16_t slot = storage.member_slot[at];
+      if (slot == 0) continue;
       const RecordView record{records.data() + (at - record_number) * kUserRecordSize,
                               kUserRecordSize};
-      storage.members[position - 1u] = ListedMember(record, static_cast<std::uint16_t>(at));
+      storage.members[slot - 1u] = ListedMember(record, static_cast<std::uint16_t>(at));
     }
     record_number = NextMemberRecord(storage, end);
   }
 }
 
-// Lists one group: reads the members not read ahead, orders a group of
-// three or more, and writes a line per member and the group's empty line.
+// Lists one group, whose members take the slots from `first_slot` on:
+// reads the members not read ahead, orders a group of three or more, and
+// writes a line per member and the group's empty line.
 void ListGroup(const Check& check, std::span<const KeyEntry> entries, Group group,
-               const ScanFiles& files, ScanStorage& storage) {
-  const std::span<DupEntry> members{storage.members.data() + group.start, group.end - group.start};
-  for (std::size_t n = group.start; n < group.end; ++n) {
-    const std::uint16_t record_number = entries[n].record_number();
-    if (storage.members[n].record_number == 0) {
-      storage.members[n] = ListedMember(files.user_file.ReadRecord(record_number), record_number);
-    }
+               std::size_t first_slot, const ScanFiles& files, ScanStorage& storage) {
+  const std::span<DupEntry> members{storage.members.data() + first_slot, group.end - group.start};
+  for (std::size_t n = 0; n < members.size(); ++n) {
+    const std::uint16_t record_number = entries[group.start + n].record_number();
+    if (members[n].record_number == 0)
+      members[n] = ListedMember(files.user_file.ReadRecord(record_number), record_number);
   }
   if (members.size() >= kOrderedFrom) check.order_group(members);
   char* const text = storage.group_lines.data();
@@ -147,12 +158,14 @@ bool ListGroups(const Check& check, const ScanFiles& files, ScanStorage& storage
   const bool found = PlanMembers(entries, storage);
   ReadMembersAhead(files.user_file, storage);
   std::size_t from = 0;
+  std::size_t first_slot = 0;
   for (Group group = NextGroup(entries, from); group.start < group.end;
        group = NextGroup(entries, from)) {
-    ListGroup(check, entries, group, files, storage);
+    ListGroup(check, entries, group, first_slot, files, storage);
+    first_slot += group.end - group.start;
   }
   for (const KeyEntry& entry : entries)
-    storage.member_position[entry.record_number()] = 0;
+    storage.member_slot[entry.record_number()] = 0;
   files.user_file.Close();
   return found;
 }

@@ -22,12 +22,13 @@ namespace twinsift {
 // where it costs no memory before a check touches it.
 struct ScanStorage {
   KeyIndex index;
-  // The members of the groups of the sorted index, each at its position
-  // there; a record number of 0 marks a member not read yet.
+  // The members of the groups of the sorted index, in index order, packed
+  // from the first slot on; a record number of 0 marks a member not read
+  // yet.
   std::array<DupEntry, kKeyIndexCapacity> members{};
-  // Per record number: 1 + its position in the sorted index when it is a
-  // member of a group, else 0. All 0 between checks.
-  std::array<std::uint16_t, kKeyIndexCapacity + 1> member_position{};
+  // Per record number: 1 + its member's slot when it is a member of a
+  // group, else 0. All 0 between checks.
+  std::array<std::uint16_t, kKeyIndexCapacity + 1> member_slot{};
   // The lines of the group being listed.
   std::array<char, GroupLinesRoom(kDupGroupCapacity)> group_lines{};
   // The whole user records after record 0 at the last key pass's end.

@@ -41,11 +41,16 @@ struct GroupSortKey {
 static_assert(sizeof(GroupSortKey::words) >= kListedNameLength);
 
 GroupSortKey UpperCased(std::string_view text) {
-  GroupSortKey key{};
+  std::array<unsigned char, sizeof(GroupSortKey::words)> bytes{};
   const std::size_t length = std::min(text.size(), kListedNameLength);
-  for (std::size_t i = 0; i < length; ++i) {
-    const std::uint64_t c = UpCaseChar(static_cast<unsigned char>(text[i]));
-    key.words[i / 8] |= c << (56 - 8 * (i % 8));
+  for (std::size_t i = 0; i < length; ++i)
+    bytes[i] = UpCaseChar(static_cast<unsigned char>(text[i]));
+  GroupSortKey key;
+  for (std::size_t n = 0; n < key.words.size(); ++n) {
+    std::uint64_t word = 0;
+    for (std::size_t b = 0; b < 8; ++b)
+      word = word << 8 | bytes[8 * n + b];
+    key.words[n] = word;
   }
   key.length = static_cast<std::uint8_t>(length);
   return key;
@@ -197,6 +202,12 @@ void ExchangeOrder(std::span<const std::uint32_t> ordinals, std::uint32_t distin
     const std::span<const std::uint16_t> members{
         by_ordinal.positions.data() + by_ordinal.starts[r],
         by_ordinal.positions.data() + by_ordinal.starts[r + 1]};
+    // A queue of one stays as it is, however often it turns.
+    if (members.size() == 1) {
+      order[by_ordinal.starts[r]] = members[0];
+      placed.Place(members[0]);
+      continue;
+    }
     queue.Clear();
     std::uint32_t smaller_before = placed.Before(members[0]);
     for (std::size_t k = 0; k < members.size(); ++k) {

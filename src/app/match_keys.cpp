@@ -31,16 +31,16 @@ std::int32_t PhoneKey(std::string_view phone) {
   return value;
 }
 
+// The trimmed name starts and ends with a character above the blank, so
+// the word after its last blank is the rest of it less the blanks and
+// control codes that lead it.
 std::string_view LastWord(std::string_view name) {
   const std::string_view trimmed = TrimBlanksView(name);
-  std::size_t start = 0;
-  for (std::size_t i = trimmed.size(); i > 1; --i) {
-    if (trimmed[i - 1] == ' ') {
-      start = i - 1;
-      break;
-    }
-  }
-  return TrimBlanksView(trimmed.substr(start));
+  std::size_t start = trimmed.rfind(' ');
+  if (start == std::string_view::npos) return trimmed;
+  while (IsBlankOrControl(static_cast<unsigned char>(trimmed[start])))
+    ++start;
+  return trimmed.substr(start);
 }
 
 }  // namespace twinsift

@@ -35,15 +35,15 @@ std::int32_t SurnameKeyOf(const UserRec& record) {
 
 constexpr std::array<Check, kCheckCount> kCheckTable = {{
     {ckPhone, "Checking for duplicate phone numbers.", "Duplicate phone numbers:", PhoneKeyOf,
-     SortGroupBySurname},
+     OrderBySurname},
     {ckBirthdate, "Checking for duplicate birthdates.", "Duplicate birthdates:", BirthdateKeyOf,
-     SortGroupBySurname},
+     OrderBySurname},
     {ckPassword, "Checking for same or similar passwords.",
-     "Same or similar passwords:", PasswordKeyOf, SortGroupByPassword},
+     "Same or similar passwords:", PasswordKeyOf, OrderByPassword},
     {ckName, "Checking for same or similar names.", "Same or similar names:", NameKeyOf,
-     SortGroupBySurname},
+     OrderBySurname},
     // Listed after the name check's groups under no heading of its own.
-    {ckSurname, "", "", SurnameKeyOf, SortGroupBySurname},
+    {ckSurname, "", "", SurnameKeyOf, OrderBySurname},
 }};
 
 constexpr bool RowsInKindOrder() {

@@ -27,7 +27,7 @@ enum CheckKind : std::uint8_t {
 // with a row missing, does not compile.
 struct Check {
   using KeyFunction = std::int32_t (*)(const UserRec& record);
-  using GroupOrder = void (*)(std::span<DupEntry> members);
+  using GroupOrder = void (*)(std::span<const DupEntry> members, std::span<std::uint16_t> order);
 
   constexpr Check(CheckKind kind_of, std::string_view progress_line, std::string_view heading_line,
                   KeyFunction key_function, GroupOrder group_order)
@@ -44,7 +44,8 @@ struct Check {
   std::string_view heading;
   // The user's signed 32-bit match key, from the whole field as stored.
   KeyFunction key;
-  // Orders a group of three or more members.
+  // The order in which a group of three or more members is listed:
+  // order[k] is the position of the member listed k-th.
   GroupOrder order_group;
 };
 

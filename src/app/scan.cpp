@@ -10,7 +10,6 @@
 namespace twinsift {
 namespace {
 
-// A group of two keeps the order the sorted index gave it.
 constexpr std::size_t kOrderedFrom = 3;
 
 // Positions start..end-1 of the sorted index: one group.
@@ -135,8 +134,9 @@ void ReadMembersAhead(UserFile& file, ScanStorage& storage) {
 }
 
 // Lists one group, whose members take the slots from `first_slot` on:
-// reads the members not read ahead, orders a group of three or more, and
-// writes a line per member and the group's empty line.
+// reads the members not read ahead, orders a group of three or more (a
+// group of two keeps the order the sorted index gave it), and writes a line
+// per member and the group's empty line.
 void ListGroup(const Check& check, std::span<const KeyEntry> entries, Group group,
                std::size_t first_slot, const ScanFiles& files, ScanStorage& storage) {
   const std::span<DupEntry> members{storage.members.data() + first_slot, group.end - group.start};
@@ -145,9 +145,15 @@ void ListGroup(const Check& check, std::span<const KeyEntry> entries, Group grou
     if (members[n].record_number == 0)
       members[n] = ListedMember(files.user_file.ReadRecord(record_number), record_number);
   }
-  if (members.size() >= kOrderedFrom) check.order_group(members);
+  const std::span<std::uint16_t> order{storage.group_order.data(), members.size()};
+  if (members.size() >= kOrderedFrom) {
+    check.order_group(members, order);
+  } else {
+    for (std::size_t k = 0; k < order.size(); ++k)
+      order[k] = static_cast<std::uint16_t>(k);
+  }
   char* const text = storage.group_lines.data();
-  files.report.Write({text, PutGroupLines(members, text)});
+  files.report.Write({text, PutGroupLines(members, order, text)});
 }
 
 // The second half of a check: the groups of the sorted index, in index

@@ -29,6 +29,8 @@ struct ScanStorage {
   // Per record number: 1 + its member's slot when it is a member of a
   // group, else 0. All 0 between checks.
   std::array<std::uint16_t, kKeyIndexCapacity + 1> member_slot{};
+  // The order in which the group being listed is listed.
+  std::array<std::uint16_t, kDupGroupCapacity> group_order{};
   // The lines of the group being listed.
   std::array<char, GroupLinesRoom(kDupGroupCapacity)> group_lines{};
   // The whole user records after record 0 at the last key pass's end.

@@ -83,24 +83,6 @@ std::uint32_t NumberKeys(std::span<const GroupSortKey> keys, std::span<std::uint
   return ordinal + 1;
 }
 
-// Puts the member that stood at position order[k] at position k, moving
-// members through one spare entry along the cycles of the permutation.
-void ApplyOrder(std::span<DupEntry> members, std::span<std::uint16_t> order) {
-  for (std::size_t start = 0; start < order.size(); ++start) {
-    if (order[start] == start) continue;
-    DupEntry spare = members[start];
-    std::size_t k = start;
-    while (order[k] != start) {
-      const std::size_t from = order[k];
-      members[k] = members[from];
-      order[k] = static_cast<std::uint16_t>(k);
-      k = from;
-    }
-    members[k] = spare;
-    order[k] = static_cast<std::uint16_t>(k);
-  }
-}
-
 // Counts the members placed so far by their positions in the group: a
 // Fenwick tree, so that placing one and counting those before a position
 // each take log n steps.
@@ -223,23 +205,48 @@ void ExchangeOrder(std::span<const std::uint32_t> ordinals, std::uint32_t distin
   }
 }
 
-// The exchange sort's order is worked out from the members' ordinals; the
-// members themselves are moved once, when the order is known.
+// The order that leaves every member where it is.
+void KeepOrder(std::span<std::uint16_t> order) {
+  for (std::size_t k = 0; k < order.size(); ++k)
+    order[k] = static_cast<std::uint16_t>(k);
+}
+
+// Groups up to this size are ordered by the exchange sort itself: its n²/2
+// comparisons cost less than working the order out.
+constexpr std::size_t kMostExchangedDirectly = 16;
+
+// The exchange sort made on the positions of the keys, which stay where
+// they are.
+void ExchangeDirectly(std::span<const GroupSortKey> keys, std::span<std::uint16_t> order) {
+  KeepOrder(order);
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    for (std::size_t j = i + 1; j < order.size(); ++j) {
+      if (keys[order[j]] < keys[order[i]]) std::swap(order[i], order[j]);
+    }
+  }
+}
+
+// The exchange sort's order, from the members' keys: worked out from their
+// ordinals, or for a small group by making the exchanges on positions. The
+// members themselves are never moved.
 template <typename KeyOf>
-void ExchangeSort(std::span<DupEntry> members, KeyOf key_of) {
-  const std::size_t count = std::min(members.size(), kDupGroupCapacity);
+void ExchangeSort(std::span<const DupEntry> members, std::span<std::uint16_t> order,
+                  KeyOf key_of) {
   static std::array<GroupSortKey, kDupGroupCapacity> keys;
-  for (std::size_t n = 0; n < count; ++n)
+  for (std::size_t n = 0; n < members.size(); ++n)
     keys[n] = key_of(members[n]);
+  const std::span<const GroupSortKey> group_keys{keys.data(), members.size()};
   // Members already in order are never exchanged: nothing left to do.
-  if (std::is_sorted(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(count))) return;
-  static std::array<std::uint32_t, kDupGroupCapacity> ordinal_store;
-  const std::span<std::uint32_t> ordinals{ordinal_store.data(), count};
-  const std::uint32_t distinct = NumberKeys({keys.data(), count}, ordinals);
-  static std::array<std::uint16_t, kDupGroupCapacity> order_store;
-  const std::span<std::uint16_t> order{order_store.data(), count};
-  ExchangeOrder(ordinals, distinct, order);
-  ApplyOrder(members.first(count), order);
+  if (std::is_sorted(group_keys.begin(), group_keys.end())) {
+    KeepOrder(order);
+  } else if (members.size() <= kMostExchangedDirectly) {
+    ExchangeDirectly(group_keys, order);
+  } else {
+    static std::array<std::uint32_t, kDupGroupCapacity> ordinal_store;
+    const std::span<std::uint32_t> ordinals{ordinal_store.data(), members.size()};
+    const std::uint32_t distinct = NumberKeys(group_keys, ordinals);
+    ExchangeOrder(ordinals, distinct, order);
+  }
 }
 
 void InsertEntry(std::span<KeyEntry> entries, std::size_t i, std::size_t gap) {
@@ -322,16 +329,18 @@ bool AllAlike(std::span<const DupEntry> members, FieldOf field_of) {
   return true;
 }
 
-void SortGroupByPassword(std::span<DupEntry> members) {
+void OrderByPassword(std::span<const DupEntry> members, std::span<std::uint16_t> order) {
   const auto password = [](const DupEntry& m) { return m.password.view(); };
-  if (AllAlike(members, password)) return;
-  ExchangeSort(members, [&password](const DupEntry& m) { return UpperCased(password(m)); });
+  if (AllAlike(members, password)) return KeepOrder(order);
+  ExchangeSort(members, order,
+               [&password](const DupEntry& m) { return UpperCased(password(m)); });
 }
 
-void SortGroupBySurname(std::span<DupEntry> members) {
+void OrderBySurname(std::span<const DupEntry> members, std::span<std::uint16_t> order) {
   const auto name = [](const DupEntry& m) { return m.name.view(); };
-  if (AllAlike(members, name)) return;
-  ExchangeSort(members, [&name](const DupEntry& m) { return UpperCased(LastWord(name(m))); });
+  if (AllAlike(members, name)) return KeepOrder(order);
+  ExchangeSort(members, order,
+               [&name](const DupEntry& m) { return UpperCased(LastWord(name(m))); });
 }
 
 }  // namespace twinsift

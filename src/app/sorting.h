@@ -20,11 +20,12 @@ std::int32_t NextGap(std::int32_t gap);
 // keys 1, 2, 4, 3, 3 of records 1..5 come out as records 1, 2, 5, 4, 3.
 void SortKeyIndex(std::span<KeyEntry> entries);
 
-// Exchange sorts of one group: for each position i, every later member whose
-// key is smaller than the key now at i is exchanged with it. By upper-cased
-// password, and by surname. The order that leaves is worked out in
-// n log n steps, not by making the exchanges.
-void SortGroupByPassword(std::span<DupEntry> members);
-void SortGroupBySurname(std::span<DupEntry> members);
+// The order an exchange sort of one group leaves: for each position i,
+// every later member whose key is smaller than the key now at i is
+// exchanged with it. By upper-cased password, and by surname. order[k] is
+// the position of the member it puts at k, for every member; the order is
+// worked out in n log n steps, not by making the exchanges.
+void OrderByPassword(std::span<const DupEntry> members, std::span<std::uint16_t> order);
+void OrderBySurname(std::span<const DupEntry> members, std::span<std::uint16_t> order);
 
 }  // namespace twinsift

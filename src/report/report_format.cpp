@@ -133,11 +133,13 @@ void WriteSectionHead(std::string_view heading, ReportFile& report) {
 // The date column of the last birthdate is kept: the members of a
 // birthdate group share it, and so do the copies of a user registered many
 // times.
-std::size_t PutGroupLines(std::span<const DupEntry> members, char* out) {
+std::size_t PutGroupLines(std::span<const DupEntry> members, std::span<const std::uint16_t> order,
+                          char* out) {
   char* const start = out;
   DayNumber last_birthdate = kNoDate;
   std::array<char, 8> last_date = ShortDate(kNoDate);
-  for (const DupEntry& member : members) {
+  for (const std::uint16_t position : order) {
+    const DupEntry& member = members[position];
     if (member.birthdate != last_birthdate) {
       last_birthdate = member.birthdate;
       last_date = ShortDate(member.birthdate);

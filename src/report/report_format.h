@@ -70,11 +70,14 @@ constexpr std::size_t GroupLinesRoom(std::size_t members) {
   return members * (kLongestDupLine + kReportLineEnd.size()) + kReportLineEnd.size() +
          kGroupLinesSlack;
 }
-// A group's lines: one per member, each with its line end, then the empty
-// line that ends the group; put at `out`, which has GroupLinesRoom bytes.
+// A group's lines: one per member, in the order `order` gives (order[k] is
+// the position of the member listed k-th), each with its line end, then the
+// empty line that ends the group; put at `out`, which has GroupLinesRoom
+// bytes.
 // Returns how many bytes the lines take; the bytes after them are left
 // meaningless.
-std::size_t PutGroupLines(std::span<const DupEntry> members, char* out);
+std::size_t PutGroupLines(std::span<const DupEntry> members, std::span<const std::uint16_t> order,
+                          char* out);
 
 // The member's line up to the birthdate: no password column, no trailing
 // blanks.

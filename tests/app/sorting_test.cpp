@@ -136,6 +136,18 @@ DupEntry Member(std::string name, std::string password, std::uint16_t record) {
   return {PString<37>{name}, {}, PString<14>{password}, record, kNoDate};
 }
 
+// The group as `order_group` lists it.
+std::vector<DupEntry> Listed(const std::vector<DupEntry>& group,
+                             void (*order_group)(std::span<const DupEntry>,
+                                                 std::span<std::uint16_t>)) {
+  std::vector<std::uint16_t> order(group.size());
+  order_group(group, order);
+  std::vector<DupEntry> listed;
+  for (const std::uint16_t position : order)
+    listed.push_back(group[position]);
+  return listed;
+}
+
 std::vector<std::uint16_t> Records(const std::vector<DupEntry>& members) {
   std::vector<std::uint16_t> records;
   for (const DupEntry& m : members)
@@ -143,52 +155,52 @@ std::vector<std::uint16_t> Records(const std::vector<DupEntry>& members) {
   return records;
 }
 
-TEST(SortGroupByPassword, ExchangeOrderOfEqualKeys) {
+TEST(OrderByPassword, ExchangeOrderOfEqualKeys) {
   using R = std::vector<std::uint16_t>;
   std::vector<DupEntry> bba = {Member("", "b", 1), Member("", "b", 2), Member("", "a", 3)};
-  SortGroupByPassword(bba);
+  bba = Listed(bba, OrderByPassword);
   EXPECT_EQ(Records(bba), (R{3, 2, 1}));
   std::vector<DupEntry> bab = {Member("", "b", 1), Member("", "a", 2), Member("", "b", 3)};
-  SortGroupByPassword(bab);
+  bab = Listed(bab, OrderByPassword);
   EXPECT_EQ(Records(bab), (R{2, 1, 3}));
 }
 
-TEST(SortGroupByPassword, CaseInsensitiveThroughTheCodePageTable) {
+TEST(OrderByPassword, CaseInsensitiveThroughTheCodePageTable) {
   using R = std::vector<std::uint16_t>;
   // abc and ABC are equal and never exchanged; AB, a proper beginning, first.
   std::vector<DupEntry> group = {Member("", "abc", 1), Member("", "ABC", 2), Member("", "ab", 3)};
-  SortGroupByPassword(group);
+  group = Listed(group, OrderByPassword);
   EXPECT_EQ(Records(group), (R{3, 2, 1}));
   std::vector<DupEntry> accented = {Member("", "\x84rger", 1), Member("", "\x8Erger", 2),
                                     Member("", "Zorn", 3)};
-  SortGroupByPassword(accented);
+  accented = Listed(accented, OrderByPassword);
   EXPECT_EQ(Records(accented), (R{3, 2, 1}));
   // A stored NUL is a character like any other: "ab" is a proper beginning
   // of "ab\0" and "ab\0\0", which sort after it by their length.
   std::vector<DupEntry> nul = {Member("", std::string("ab\0\0", 4), 1),
                                Member("", std::string("ab\0", 3), 2), Member("", "ab", 3)};
-  SortGroupByPassword(nul);
+  nul = Listed(nul, OrderByPassword);
   EXPECT_EQ(Records(nul), (R{3, 2, 1}));
 }
 
-TEST(SortGroupBySurname, OnlyTheLastWordCounts) {
+TEST(OrderBySurname, OnlyTheLastWordCounts) {
   using R = std::vector<std::uint16_t>;
   std::vector<DupEntry> group = {Member("Al Lee", "", 1), Member("Zoe Adams", "", 2),
                                  Member("Bob Cole", "", 3)};
-  SortGroupBySurname(group);
+  group = Listed(group, OrderBySurname);
   EXPECT_EQ(Records(group), (R{2, 3, 1}));
 }
 
 // A one-word name as long as a listed name is its own surname: its last
 // characters decide like any other. C, B, A: the first step brings A to the
 // front and leaves C at the back, the second puts B before C.
-TEST(SortGroupBySurname, EveryCharacterOfAListedNameCounts) {
+TEST(OrderBySurname, EveryCharacterOfAListedNameCounts) {
   using R = std::vector<std::uint16_t>;
   const std::string stem(32, 'Q');
   std::vector<DupEntry> group = {Member(stem + "QQQQC", "", 1), Member(stem + "QQQQB", "", 2),
                                  Member(stem + "AQQQQ", "", 3)};
   ASSERT_EQ(group[0].name.size(), 37u);
-  SortGroupBySurname(group);
+  group = Listed(group, OrderBySurname);
   EXPECT_EQ(Records(group), (R{3, 2, 1}));
 }
 
@@ -219,12 +231,12 @@ void ExpectTheDefinitionsOrder(std::span<const char* const> names,
     }
     std::vector<DupEntry> expected = group;
     testing::ExchangeSort(expected, SurnameOf);
-    SortGroupBySurname(group);
+    group = Listed(group, OrderBySurname);
     EXPECT_EQ(Records(group), Records(expected)) << "size " << size;
   }
 }
 
-TEST(SortGroupBySurname, FullGroupsWithManyTiesMatchTheDefinition) {
+TEST(OrderBySurname, FullGroupsWithManyTiesMatchTheDefinition) {
   static const char* const kNames[] = {"A Lee",
                                        "b lee",
                                        "C Adams",
@@ -240,7 +252,7 @@ TEST(SortGroupBySurname, FullGroupsWithManyTiesMatchTheDefinition) {
   ExpectTheDefinitionsOrder(kNames, {3u, 17u, 200u, 750u}, 99);
 }
 
-TEST(SortGroupBySurname, LongSurnamesMatchTheDefinition) {
+TEST(OrderBySurname, LongSurnamesMatchTheDefinition) {
   // Surnames past 15 characters, alike in their first 8 or 16.
   static const char* const kNames[] = {"A Vanderbilt-Ashcombe",        "b VANDERBILT-ASHCOMBE",
                                        "C Vanderbilt-Ashcomb",         "d Vanderbilt",
@@ -252,7 +264,7 @@ TEST(SortGroupBySurname, LongSurnamesMatchTheDefinition) {
 // Random groups of up to 750 members, with from one key for all to a key
 // for each: passwords of three letters in either case, so that equal keys
 // are often different texts.
-TEST(SortGroupByPassword, RandomGroupsOfAnyNumberOfKeysMatchTheDefinition) {
+TEST(OrderByPassword, RandomGroupsOfAnyNumberOfKeysMatchTheDefinition) {
   testing::Random next(7);
   for (int round = 0; round < 400; ++round) {
     const std::uint32_t size = round < 60 ? 3 + round % 20 : 3 + next() % 748;
@@ -270,7 +282,7 @@ TEST(SortGroupByPassword, RandomGroupsOfAnyNumberOfKeysMatchTheDefinition) {
     }
     std::vector<DupEntry> expected = group;
     testing::ExchangeSort(expected, UpperCasedPassword);
-    SortGroupByPassword(group);
+    group = Listed(group, OrderByPassword);
     ASSERT_EQ(Records(group), Records(expected)) << "size " << size << " keys " << keys;
   }
 }

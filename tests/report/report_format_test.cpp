@@ -18,7 +18,8 @@ DupEntry Entry(std::uint16_t record, std::string name, std::string phone, DayNum
 // without its line end and the group's empty line.
 std::string MemberLine(const DupEntry& member) {
   std::string text(GroupLinesRoom(1), '\0');
-  text.resize(PutGroupLines({&member, 1}, text.data()));
+  const std::uint16_t alone = 0;
+  text.resize(PutGroupLines({&member, 1}, {&alone, 1}, text.data()));
   return text.substr(0, text.size() - 4);
 }
 
@@ -72,9 +73,10 @@ TEST(MemberLine, ColumnEdgeCases) {
   }
 }
 
-// Each member's line as it is in a group of its own, with its line end,
-// then the group's empty line: the date column of a birthdate repeated
-// from the member before is the same as one worked out afresh.
+// Each member's line as it is in a group of its own, in the order given,
+// with its line end, then the group's empty line: the date column of a
+// birthdate repeated from the member before is the same as one worked out
+// afresh.
 TEST(PutGroupLines, EveryMembersLineThenTheEmptyLine) {
   const std::vector<DupEntry> members = {
       Entry(1, "Al", "1", 0, "p"),
@@ -83,12 +85,13 @@ TEST(PutGroupLines, EveryMembersLineThenTheEmptyLine) {
       Entry(4444, "Cy", "404-555-0123", kNoDate, "secret"),
       Entry(65535, "Di", "1", kNoDate, std::string(12, 'y')),
   };
+  const std::vector<std::uint16_t> order = {4, 2, 0, 1, 3};
   std::string expected;
-  for (const DupEntry& member : members)
-    expected += MemberLine(member) + "\r\n";
+  for (const std::uint16_t position : order)
+    expected += MemberLine(members[position]) + "\r\n";
   expected += "\r\n";
   std::string text(GroupLinesRoom(members.size()), '\0');
-  text.resize(PutGroupLines(members, text.data()));
+  text.resize(PutGroupLines(members, order, text.data()));
   EXPECT_EQ(text, expected);
 }
 

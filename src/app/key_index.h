@@ -47,8 +47,8 @@ class KeyEntry {
 };
 
 struct KeyIndex {
-  std::array<KeyEntry, kKeyIndexCapacity> entries{};
   std::uint16_t count = 0;
+  std::array<KeyEntry, kKeyIndexCapacity> entries{};
 };
 
 }  // namespace twinsift

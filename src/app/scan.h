@@ -19,22 +19,24 @@ namespace twinsift {
 
 // The checks' working storage, reused by every check. It is large, and all
 // zero bytes until used: main keeps it in static storage for the whole run,
-// where it costs no memory before a check touches it.
+// where it costs no memory before a check touches it. A page is touched
+// when first used, so what every check uses a little of comes first, side
+// by side.
 struct ScanStorage {
-  KeyIndex index;
-  // The members of the groups of the sorted index, in index order, packed
-  // from the first slot on; a record number of 0 marks a member not read
-  // yet.
-  std::array<DupEntry, kKeyIndexCapacity> members{};
-  // Per record number: 1 + its member's slot when it is a member of a
-  // group, else 0. All 0 between checks.
-  std::array<std::uint16_t, kKeyIndexCapacity + 1> member_slot{};
+  // The whole user records after record 0 at the last key pass's end.
+  std::uint64_t users_in_file = 0;
   // The order in which the group being listed is listed.
   std::array<std::uint16_t, kDupGroupCapacity> group_order{};
   // The lines of the group being listed.
   std::array<char, GroupLinesRoom(kDupGroupCapacity)> group_lines{};
-  // The whole user records after record 0 at the last key pass's end.
-  std::uint64_t users_in_file = 0;
+  KeyIndex index;
+  // Per record number: 1 + its member's slot when it is a member of a
+  // group, else 0. All 0 between checks.
+  std::array<std::uint16_t, kKeyIndexCapacity + 1> member_slot{};
+  // The members of the groups of the sorted index, in index order, packed
+  // from the first slot on; a record number of 0 marks a member not read
+  // yet.
+  std::array<DupEntry, kKeyIndexCapacity> members{};
 };
 
 struct ScanFiles {

@@ -33,9 +33,10 @@ class ReportFile {
  private:
   void WriteOutBuffer(IoSite site);
 
+  // Page-aligned and first, with the rest after it in the same page.
+  alignas(4096) std::array<unsigned char, kReportBufferSize> buffer_{};
   os::Handle handle_ = -1;
   std::size_t used_ = 0;
-  alignas(4096) std::array<unsigned char, kReportBufferSize> buffer_{};
 };
 
 }  // namespace twinsift

@@ -76,8 +76,9 @@ class RecordFile {
   std::size_t buffer_length_ = 0;
   // A failed fill made for the end test, for the next read to report.
   int pending_error_ = 0;
-  // Page-aligned: the system copies file data into it fastest so.
-  alignas(4096) std::array<unsigned char, kRecordBufferSize> buffer_{};
+  // Aligned to a cache line, which is what the system's copy into it
+  // needs, and sharing its first page with the members above.
+  alignas(64) std::array<unsigned char, kRecordBufferSize> buffer_{};
 };
 
 }  // namespace twinsift

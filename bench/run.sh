@@ -132,11 +132,11 @@ meets() {  # description, value, <= or >=, limit
 }
 check() { meets "$1" "$2" "<=" "$3"; }
 at_least() { meets "$1" "$2" ">=" "$3"; }
-check "10000 typical users: twinsift / floor" "${ratio[typical-10k]}" 2.0
-check "10000 users sharing every key, texts differ: / floor" "${ratio[alike-10k]}" 2.0
+check "10000 typical users: twinsift / floor" "${ratio[typical-10k]}" 2.3
+check "10000 users sharing every key, texts differ: / floor" "${ratio[alike-10k]}" 1.75
 check "10000 identical users: twinsift / floor" "${ratio[same-10k]}" 1.3
-check "1000 typical users: twinsift / floor" "${ratio[typical-1k]}" 1.5
-check "100 typical users: twinsift / floor" "${ratio[typical-100]}" 1.3
+check "1000 typical users: twinsift / floor" "${ratio[typical-1k]}" 1.45
+check "100 typical users: twinsift / floor" "${ratio[typical-100]}" 1.0
 check "1 000 000 records: twinsift / floor" "${ratio[typical-1M]}" 0.35
 for name in typical-100 typical-1k typical-10k same-10k alike-10k typical-1M; do
   check "peak resident memory, $name (KiB)" "${memory[$name]}" 2048

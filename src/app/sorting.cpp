@@ -59,8 +59,9 @@ GroupSortKey UpperCased(std::string_view text) {
 // Ordinals of the members' keys: equal keys share an ordinal and a smaller
 // key has a smaller one, so comparing ordinals decides exactly what comparing
 // the texts would, at the cost of an integer comparison. The keys are put
-// in order by their first eight characters, which nearly always decide,
-// and only ties look further.
+// in order by their first eight characters, which nearly always decide;
+// only a stretch that shares them is ordered by the whole keys, and not even
+// that when its keys are all one (one surname, many members).
 // Returns how many distinct keys there are.
 std::uint32_t NumberKeys(std::span<const GroupSortKey> keys, std::span<std::uint32_t> ordinals) {
   struct Probe {
@@ -68,17 +69,27 @@ std::uint32_t NumberKeys(std::span<const GroupSortKey> keys, std::span<std::uint
     std::uint16_t index;
   };
   static std::array<Probe, kDupGroupCapacity> order;
+  const std::span<Probe> probes{order.data(), keys.size()};
   for (std::size_t n = 0; n < keys.size(); ++n)
-    order[n] = {keys[n].words[0], static_cast<std::uint16_t>(n)};
-  std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(keys.size()),
-            [&keys](const Probe& a, const Probe& b) {
-              if (a.first_word != b.first_word) return a.first_word < b.first_word;
-              return keys[a.index] < keys[b.index];
-            });
+    probes[n] = {keys[n].words[0], static_cast<std::uint16_t>(n)};
+  std::sort(probes.begin(), probes.end(),
+            [](const Probe& a, const Probe& b) { return a.first_word < b.first_word; });
+  const auto by_key = [&keys](const Probe& a, const Probe& b) {
+    return keys[a.index] < keys[b.index];
+  };
+  for (std::size_t start = 0; start < probes.size();) {
+    std::size_t end = start + 1;
+    while (end < probes.size() && probes[end].first_word == probes[start].first_word)
+      ++end;
+    const auto first = probes.begin() + static_cast<std::ptrdiff_t>(start);
+    const auto last = probes.begin() + static_cast<std::ptrdiff_t>(end);
+    if (end - start > 1 && !std::is_sorted(first, last, by_key)) std::sort(first, last, by_key);
+    start = end;
+  }
   std::uint32_t ordinal = 0;
-  for (std::size_t n = 0; n < keys.size(); ++n) {
-    if (n > 0 && keys[order[n - 1].index] < keys[order[n].index]) ++ordinal;
-    ordinals[order[n].index] = ordinal;
+  for (std::size_t n = 0; n < probes.size(); ++n) {
+    if (n > 0 && by_key(probes[n - 1], probes[n])) ++ordinal;
+    ordinals[probes[n].index] = ordinal;
   }
   return ordinal + 1;
 }

@@ -1,6 +1,7 @@
 #include "app/scan.h"
 
 #include <algorithm>
+#include <numeric>
 #include <span>
 
 #include "app/sorting.h"
@@ -112,9 +113,9 @@ std::uint32_t NextMemberRecord(const ScanStorage& storage, std::uint32_t from) {
 }
 
 // Reads the members in record order, a buffer of neighbouring records at a
-// time, each straight into its slot. Best effort: a
-// member that could not be read here is read when its group is listed, and
-// any failure is reported there.
+// time, each straight into its slot. Best effort: a member that could not
+// be read here is read when its group is listed, and any failure is
+// reported there.
 void ReadMembersAhead(UserFile& file, ScanStorage& storage) {
   const std::uint32_t members_end = MemberRecordsEnd(storage);
   std::uint32_t record_number = NextMemberRecord(storage, 1);
@@ -149,8 +150,7 @@ void ListGroup(const Check& check, std::span<const KeyEntry> entries, Group grou
   if (members.size() >= kOrderedFrom) {
     check.order_group(members, order);
   } else {
-    for (std::size_t k = 0; k < order.size(); ++k)
-      order[k] = static_cast<std::uint16_t>(k);
+    std::iota(order.begin(), order.end(), std::uint16_t{0});
   }
   char* const text = storage.group_lines.data();
   files.report.Write({text, PutGroupLines(members, order, text)});

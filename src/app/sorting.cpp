@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 
 #include "app/match_keys.h"
 #include "util/text.h"
@@ -218,8 +219,7 @@ void ExchangeOrder(std::span<const std::uint32_t> ordinals, std::uint32_t distin
 
 // The order that leaves every member where it is.
 void KeepOrder(std::span<std::uint16_t> order) {
-  for (std::size_t k = 0; k < order.size(); ++k)
-    order[k] = static_cast<std::uint16_t>(k);
+  std::iota(order.begin(), order.end(), std::uint16_t{0});
 }
 
 // Groups up to this size are ordered by the exchange sort itself: its n²/2
@@ -227,9 +227,8 @@ void KeepOrder(std::span<std::uint16_t> order) {
 constexpr std::size_t kMostExchangedDirectly = 16;
 
 // The exchange sort made on the positions of the keys, which stay where
-// they are.
+// they are; `order` starts as the order that moves nothing.
 void ExchangeDirectly(std::span<const GroupSortKey> keys, std::span<std::uint16_t> order) {
-  KeepOrder(order);
   for (std::size_t i = 0; i < order.size(); ++i) {
     for (std::size_t j = i + 1; j < order.size(); ++j) {
       if (keys[order[j]] < keys[order[i]]) std::swap(order[i], order[j]);
@@ -240,24 +239,26 @@ void ExchangeDirectly(std::span<const GroupSortKey> keys, std::span<std::uint16_
 // The exchange sort's order, from the members' keys: worked out from their
 // ordinals, or for a small group by making the exchanges on positions. The
 // members themselves are never moved.
+// Members past a group's capacity, which no group has, keep their places.
 template <typename KeyOf>
 void ExchangeSort(std::span<const DupEntry> members, std::span<std::uint16_t> order,
                   KeyOf key_of) {
+  KeepOrder(order);
+  const std::size_t count = std::min(members.size(), kDupGroupCapacity);
   static std::array<GroupSortKey, kDupGroupCapacity> keys;
-  for (std::size_t n = 0; n < members.size(); ++n)
+  for (std::size_t n = 0; n < count; ++n)
     keys[n] = key_of(members[n]);
-  const std::span<const GroupSortKey> group_keys{keys.data(), members.size()};
+  const std::span<const GroupSortKey> group_keys{keys.data(), count};
   // Members already in order are never exchanged: nothing left to do.
-  if (std::is_sorted(group_keys.begin(), group_keys.end())) {
-    KeepOrder(order);
-  } else if (members.size() <= kMostExchangedDirectly) {
-    ExchangeDirectly(group_keys, order);
-  } else {
-    static std::array<std::uint32_t, kDupGroupCapacity> ordinal_store;
-    const std::span<std::uint32_t> ordinals{ordinal_store.data(), members.size()};
-    const std::uint32_t distinct = NumberKeys(group_keys, ordinals);
-    ExchangeOrder(ordinals, distinct, order);
+  if (std::is_sorted(group_keys.begin(), group_keys.end())) return;
+  if (count <= kMostExchangedDirectly) {
+    ExchangeDirectly(group_keys, order.first(count));
+    return;
   }
+  static std::array<std::uint32_t, kDupGroupCapacity> ordinal_store;
+  const std::span<std::uint32_t> ordinals{ordinal_store.data(), count};
+  const std::uint32_t distinct = NumberKeys(group_keys, ordinals);
+  ExchangeOrder(ordinals, distinct, order.first(count));
 }
 
 void InsertEntry(std::span<KeyEntry> entries, std::size_t i, std::size_t gap) {

@@ -23,8 +23,9 @@ void SortKeyIndex(std::span<KeyEntry> entries);
 // The order an exchange sort of one group leaves: for each position i,
 // every later member whose key is smaller than the key now at i is
 // exchanged with it. By upper-cased password, and by surname. order[k] is
-// the position of the member it puts at k, for every member; the order is
-// worked out in n log n steps, not by making the exchanges.
+// the position of the member it puts at k, for every member. The members
+// are never moved; for a group of more than a few the order is worked out
+// in n log n steps, not by making the exchanges.
 void OrderByPassword(std::span<const DupEntry> members, std::span<std::uint16_t> order);
 void OrderBySurname(std::span<const DupEntry> members, std::span<std::uint16_t> order);
 

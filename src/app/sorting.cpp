@@ -57,24 +57,58 @@ GroupSortKey UpperCased(std::string_view text) {
   return key;
 }
 
+// A member's first eight key characters, and where the member stands.
+struct Probe {
+  std::uint64_t first_word;
+  std::uint16_t index;
+};
+
+// From this many probes on a counting sort costs less than comparing.
+constexpr std::size_t kLeastCountedProbes = 256;
+
+// Puts the probes in the order of their first words. Many are put by a
+// counting sort on each byte, lowest first, which keeps the order of equal
+// bytes, passing over a byte that all probes share; fewer are compared.
+// `scratch` has room for all of them. The counting sort needs no
+// recursion, and the comparing sort's goes only a few levels deep for so
+// few: the program runs under small stack limits.
+void SortByFirstWord(std::span<Probe> probes, std::span<Probe> scratch) {
+  if (probes.size() < kLeastCountedProbes) {
+    std::sort(probes.begin(), probes.end(),
+              [](const Probe& a, const Probe& b) { return a.first_word < b.first_word; });
+    return;
+  }
+  std::span<Probe> from = probes;
+  std::span<Probe> to = scratch.first(probes.size());
+  for (unsigned shift = 0; shift < 64; shift += 8) {
+    std::array<std::uint16_t, 257> starts{};
+    for (const Probe& probe : from)
+      ++starts[((probe.first_word >> shift) & 0xFF) + 1];
+    if (std::find(starts.begin(), starts.end(), from.size()) != starts.end()) continue;
+    for (std::size_t b = 1; b < starts.size(); ++b)
+      starts[b] = static_cast<std::uint16_t>(starts[b] + starts[b - 1]);
+    for (const Probe& probe : from)
+      to[starts[(probe.first_word >> shift) & 0xFF]++] = probe;
+    std::swap(from, to);
+  }
+  if (from.data() != probes.data()) std::copy(from.begin(), from.end(), probes.begin());
+}
+
 // Ordinals of the members' keys: equal keys share an ordinal and a smaller
 // key has a smaller one, so comparing ordinals decides exactly what comparing
 // the texts would, at the cost of an integer comparison. The keys are put
 // in order by their first eight characters, which nearly always decide;
 // only a stretch that shares them is ordered by the whole keys, and not even
-// that when its keys are all one (one surname, many members).
+// that when its keys are all one (one surname, many members). That is a
+// heap sort, which needs no recursion either.
 // Returns how many distinct keys there are.
 std::uint32_t NumberKeys(std::span<const GroupSortKey> keys, std::span<std::uint32_t> ordinals) {
-  struct Probe {
-    std::uint64_t first_word;
-    std::uint16_t index;
-  };
   static std::array<Probe, kDupGroupCapacity> order;
+  static std::array<Probe, kDupGroupCapacity> scratch;
   const std::span<Probe> probes{order.data(), keys.size()};
   for (std::size_t n = 0; n < keys.size(); ++n)
     probes[n] = {keys[n].words[0], static_cast<std::uint16_t>(n)};
-  std::sort(probes.begin(), probes.end(),
-            [](const Probe& a, const Probe& b) { return a.first_word < b.first_word; });
+  SortByFirstWord(probes, scratch);
   const auto by_key = [&keys](const Probe& a, const Probe& b) {
     return keys[a.index] < keys[b.index];
   };
@@ -84,7 +118,10 @@ std::uint32_t NumberKeys(std::span<const GroupSortKey> keys, std::span<std::uint
       ++end;
     const auto first = probes.begin() + static_cast<std::ptrdiff_t>(start);
     const auto last = probes.begin() + static_cast<std::ptrdiff_t>(end);
-    if (end - start > 1 && !std::is_sorted(first, last, by_key)) std::sort(first, last, by_key);
+    if (end - start > 1 && !std::is_sorted(first, last, by_key)) {
+      std::make_heap(first, last, by_key);
+      std::sort_heap(first, last, by_key);
+    }
     start = end;
   }
   std::uint32_t ordinal = 0;

@@ -153,7 +153,11 @@ void ListGroup(const Check& check, std::span<const KeyEntry> entries, Group grou
     std::iota(order.begin(), order.end(), std::uint16_t{0});
   }
   char* const text = storage.group_lines.data();
-  files.report.Write({text, PutGroupLines(members, order, text)});
+  for (std::size_t k = 0; k < order.size(); k += ScanStorage::kLinesAtOnce) {
+    const auto lines = order.subspan(k, std::min(ScanStorage::kLinesAtOnce, order.size() - k));
+    files.report.Write({text, PutMemberLines(members, lines, text)});
+  }
+  files.report.WriteLine();
 }
 
 // The second half of a check: the groups of the sorted index, in index

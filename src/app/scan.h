@@ -23,12 +23,15 @@ namespace twinsift {
 // when first used, so what every check uses a little of comes first, side
 // by side.
 struct ScanStorage {
+  // A group's lines are put this many at a time.
+  static constexpr std::size_t kLinesAtOnce = 64;
+
   // The whole user records after record 0 at the last key pass's end.
   std::uint64_t users_in_file = 0;
   // The order in which the group being listed is listed.
   std::array<std::uint16_t, kDupGroupCapacity> group_order{};
-  // The lines of the group being listed.
-  std::array<char, GroupLinesRoom(kDupGroupCapacity)> group_lines{};
+  // Lines of the group being listed, a few at a time.
+  std::array<char, MemberLinesRoom(kLinesAtOnce)> group_lines{};
   KeyIndex index;
   // Per record number: 1 + its member's slot when it is a member of a
   // group, else 0. All 0 between checks.

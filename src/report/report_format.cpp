@@ -18,7 +18,7 @@ constexpr std::size_t kLongestLine = kLongestDupLine;
 // its text's length, from the storage of the member's texts: a move may put
 // bytes past its column, even bytes past a text that mean nothing, and the
 // moves of the columns after it put their own over them. The last move of
-// a line reaches at most kGroupLinesSlack bytes past the line's end.
+// a line reaches at most kMemberLinesSlack bytes past the line's end.
 
 constexpr std::string_view kBlanks = "                        ";
 static_assert(kBlanks.size() == kNameColumnWidth);
@@ -114,7 +114,7 @@ char* PutDupLine(char* out, const DupEntry& entry, const std::array<char, 8>& da
 
 // Room for the longest line and the slack of its moves.
 struct LineBuffer {
-  std::array<char, kLongestLine + kReportLineEnd.size() + kGroupLinesSlack> chars;
+  std::array<char, kLongestLine + kReportLineEnd.size() + kMemberLinesSlack> chars;
 };
 
 }  // namespace
@@ -133,8 +133,8 @@ void WriteSectionHead(std::string_view heading, ReportFile& report) {
 // The date column of the last birthdate is kept: the members of a
 // birthdate group share it, and so do the copies of a user registered many
 // times.
-std::size_t PutGroupLines(std::span<const DupEntry> members, std::span<const std::uint16_t> order,
-                          char* out) {
+std::size_t PutMemberLines(std::span<const DupEntry> members, std::span<const std::uint16_t> order,
+                           char* out) {
   char* const start = out;
   DayNumber last_birthdate = kNoDate;
   std::array<char, 8> last_date = ShortDate(kNoDate);
@@ -146,7 +146,7 @@ std::size_t PutGroupLines(std::span<const DupEntry> members, std::span<const std
     }
     out = PutDupLine(out, member, last_date);
   }
-  return static_cast<std::size_t>(PutText(out, kReportLineEnd) - start);
+  return static_cast<std::size_t>(out - start);
 }
 
 ReportLine FormatUserColumns(const DupEntry& entry) {

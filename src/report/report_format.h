@@ -61,23 +61,21 @@ void WriteSectionHead(std::string_view heading, ReportFile& report);
 // 5 + 1 + 24 + 1 + 12 + 2 + 8 + 2 + 14.
 inline constexpr std::size_t kLongestDupLine = 69;
 
-// Room after a group's last line: a line's columns are put in moves of
-// fixed size, which may reach past its end by up to this much.
-inline constexpr std::size_t kGroupLinesSlack = 16;
+// Room after the last line: a line's columns are put in moves of fixed
+// size, which may reach past its end by up to this much.
+inline constexpr std::size_t kMemberLinesSlack = 16;
 
-// The room PutGroupLines needs for `members` members.
-constexpr std::size_t GroupLinesRoom(std::size_t members) {
-  return members * (kLongestDupLine + kReportLineEnd.size()) + kReportLineEnd.size() +
-         kGroupLinesSlack;
+// The room PutMemberLines needs for `lines` lines.
+constexpr std::size_t MemberLinesRoom(std::size_t lines) {
+  return lines * (kLongestDupLine + kReportLineEnd.size()) + kMemberLinesSlack;
 }
-// A group's lines: one per member, in the order `order` gives (order[k] is
-// the position of the member listed k-th), each with its line end, then the
-// empty line that ends the group; put at `out`, which has GroupLinesRoom
-// bytes.
-// Returns how many bytes the lines take; the bytes after them are left
-// meaningless.
-std::size_t PutGroupLines(std::span<const DupEntry> members, std::span<const std::uint16_t> order,
-                          char* out);
+// Members' lines, each with its line end, in the order `order` gives
+// (order[k] is the position in `members` of the member listed k-th); put at
+// `out`, which has MemberLinesRoom(order.size()) bytes. Returns how many
+// bytes the lines take; the bytes after them are left meaningless. A group
+// is its members' lines and then an empty line.
+std::size_t PutMemberLines(std::span<const DupEntry> members, std::span<const std::uint16_t> order,
+                           char* out);
 
 // The member's line up to the birthdate: no password column, no trailing
 // blanks.

@@ -14,13 +14,12 @@ namespace {
 DupEntry Entry(std::uint16_t record, std::string name, std::string phone, DayNumber birthdate,
                std::string password);
 
-// A member's line as the report has it: the group of that one member,
-// without its line end and the group's empty line.
+// A member's line as the report has it, without its line end.
 std::string MemberLine(const DupEntry& member) {
-  std::string text(GroupLinesRoom(1), '\0');
+  std::string text(MemberLinesRoom(1), '\0');
   const std::uint16_t alone = 0;
-  text.resize(PutGroupLines({&member, 1}, {&alone, 1}, text.data()));
-  return text.substr(0, text.size() - 4);
+  text.resize(PutMemberLines({&member, 1}, {&alone, 1}, text.data()));
+  return text.substr(0, text.size() - 2);
 }
 
 TEST(MemberLine, FitsTheNameIntoTwentyFourCharacters) {
@@ -73,11 +72,10 @@ TEST(MemberLine, ColumnEdgeCases) {
   }
 }
 
-// Each member's line as it is in a group of its own, in the order given,
-// with its line end, then the group's empty line: the date column of a
-// birthdate repeated from the member before is the same as one worked out
-// afresh.
-TEST(PutGroupLines, EveryMembersLineThenTheEmptyLine) {
+// Each member's line as it is on its own, in the order given, with its
+// line end: the date column of a birthdate repeated from the member before
+// is the same as one worked out afresh.
+TEST(PutMemberLines, EveryMembersLineInTheOrderGiven) {
   const std::vector<DupEntry> members = {
       Entry(1, "Al", "1", 0, "p"),
       Entry(22, "Mary Ann de la Cruz Fernandez", "212-555-0147", 142518, std::string(14, 'x')),
@@ -89,9 +87,8 @@ TEST(PutGroupLines, EveryMembersLineThenTheEmptyLine) {
   std::string expected;
   for (const std::uint16_t position : order)
     expected += MemberLine(members[position]) + "\r\n";
-  expected += "\r\n";
-  std::string text(GroupLinesRoom(members.size()), '\0');
-  text.resize(PutGroupLines(members, order, text.data()));
+  std::string text(MemberLinesRoom(members.size()), '\0');
+  text.resize(PutMemberLines(members, order, text.data()));
   EXPECT_EQ(text, expected);
 }
 

@@ -44,10 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        PString<kListedPhoneLength>{user.phone},
                        PString<kListedPasswordLength>{user.password},
                        static_cast<std::uint16_t>(size), user.birthdate};
-  std::array<char, GroupLinesRoom(1)> lines;
-  const std::size_t length = PutGroupLines({&entry, 1}, lines.data());
+  std::array<char, MemberLinesRoom(1)> lines;
+  const std::uint16_t alone = 0;
+  const std::size_t length = PutMemberLines({&entry, 1}, {&alone, 1}, lines.data());
   Require(length == 5 + 1 + 24 + 1 + entry.phone.size() + 2 + 8 + 2 +
-                        (entry.password.size() > 12 ? entry.password.size() : 12) + 4);
+                        (entry.password.size() > 12 ? entry.password.size() : 12) + 2);
 
   const testing::DatePicture formatted = testing::FormatDatePicture(extra, user.birthdate);
   const std::array<char, 8> short_date = ShortDate(user.birthdate);

@@ -64,10 +64,6 @@ void ScreenLines::Show() {
   used_ = 0;
 }
 
-void ScreenWriteLine(std::string_view text) {
-  ScreenLines().EndLine(text).Show();
-}
-
 void ErrorLine(std::string_view text) {
   ErrorLineOn(os::kStdErr, text);
 }

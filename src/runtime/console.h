@@ -45,8 +45,6 @@ class ScreenLines {
   std::size_t used_ = 0;
 };
 
-// One line, in one write.
-void ScreenWriteLine(std::string_view text = {});
 
 // A line on standard error, in one write, best effort: nothing is left to
 // report its failure to.

@@ -24,9 +24,9 @@ TEST(ConsoleDeathTest, CtrlCEndsTheProgramAtTheNextScreenWrite) {
       {
         ConsoleStartUp();
         ScreenToStandardError();
-        ScreenWriteLine("before");
+        ScreenLines().EndLine("before").Show();
         std::raise(SIGINT);
-        ScreenWriteLine("never shown");
+        ScreenLines().EndLine("never shown").Show();
       },
       ::testing::ExitedWithCode(255), "^before\n\\^C\n$");
 }
@@ -53,9 +53,9 @@ TEST(Console, ABreakIsTakenFromTheSeamAtTheNextScreenWrite) {
        {std::pair{os::Break::kNotShown, "^C\n"}, std::pair{os::Break::kShown, "\n"}}) {
     screen.clear();
     ended_with = 0;
-    ScreenWriteLine("before");
+    ScreenLines().EndLine("before").Show();
     pending = seen;
-    EXPECT_THROW(ScreenWriteLine("never shown"), Ended);
+    EXPECT_THROW(ScreenLines().EndLine("never shown").Show(), Ended);
     EXPECT_EQ(screen, std::string("before\n") + shown);
     EXPECT_EQ(ended_with, kBreakExitCode);
   }

@@ -231,7 +231,12 @@ TEST(HostileBreaks, ASecondBreakEndsAtOnce) {
   options.interrupt_twice = true;
   const RunResult result = BreakInTheFirstCheck(options);
   EXPECT_EQ(result.exit_code, 255);
-  EXPECT_EQ(result.screen, kBanner + "\nChecking for duplicate phone numbers.\n^C\n");
+  // The breaks are sent once the first check's line is out; on a loaded
+  // machine a later check's line may come out before they land.
+  const std::string first_check = kBanner + "\nChecking for duplicate phone numbers.\n";
+  EXPECT_TRUE(result.screen.starts_with(first_check)) << result.screen;
+  EXPECT_TRUE(result.screen.ends_with(".\n^C\n")) << result.screen;
+  EXPECT_EQ(result.screen.find("^C"), result.screen.size() - 3) << result.screen;
 }
 
 // A break sent by a program is not on the terminal yet, echoing or not.

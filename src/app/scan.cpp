@@ -41,17 +41,20 @@ void CollectKeys(const Check& check, const ScanFiles& files, ScanStorage& storag
 // kOffset: its bytes are copied whole, for they lie inside the record
 // whatever the length byte says.
 template <std::size_t kListed, std::size_t kOffset>
-PString<kListed> ListedText(RecordView record) {
+void ListText(RecordView record, PString<kListed>& text) {
   static_assert(kOffset + 1 + kListed <= kUserRecordSize);
-  return PString<kListed>::OfBytes(record.subspan<kOffset + 1, kListed>(), record[kOffset]);
+  text.AssignBytes(record.subspan<kOffset + 1, kListed>(), record[kOffset]);
 }
 
-// Only the listed lengths of the texts are kept.
-DupEntry ListedMember(RecordView record, std::uint16_t record_number) {
-  return {ListedText<kListedNameLength, kNameOffset>(record),
-          ListedText<kListedPhoneLength, kPhoneOffset>(record),
-          ListedText<kListedPasswordLength, kPasswordOffset>(record), record_number,
-          DecodeUserRec(record).birthdate};
+// Only the listed lengths of the texts are kept. Put in place: a member
+// made elsewhere and copied in would be read back in pieces other than
+// those it was written in, which stalls the processor.
+void ListMember(RecordView record, std::uint16_t record_number, DupEntry& member) {
+  ListText<kListedNameLength, kNameOffset>(record, member.name);
+  ListText<kListedPhoneLength, kPhoneOffset>(record, member.phone);
+  ListText<kListedPasswordLength, kPasswordOffset>(record, member.password);
+  member.record_number = record_number;
+  member.birthdate = DecodeUserRec(record).birthdate;
 }
 
 bool SameKey(const KeyEntry& a, const KeyEntry& b) {
@@ -128,7 +131,7 @@ void ReadMembersAhead(UserFile& file, ScanStorage& storage) {
       if (slot == 0) continue;
       const RecordView record{records.data() + (at - record_number) * kUserRecordSize,
                               kUserRecordSize};
-      storage.members[slot - 1u] = ListedMember(record, static_cast<std::uint16_t>(at));
+      ListMember(record, static_cast<std::uint16_t>(at), storage.members[slot - 1u]);
     }
     record_number = NextMemberRecord(storage, end);
   }
@@ -144,7 +147,7 @@ void ListGroup(const Check& check, std::span<const KeyEntry> entries, Group grou
   for (std::size_t n = 0; n < members.size(); ++n) {
     const std::uint16_t record_number = entries[group.start + n].record_number();
     if (members[n].record_number == 0)
-      members[n] = ListedMember(files.user_file.ReadRecord(record_number), record_number);
+      ListMember(files.user_file.ReadRecord(record_number), record_number, members[n]);
   }
   const std::span<std::uint16_t> order{storage.group_order.data(), members.size()};
   if (members.size() >= kOrderedFrom) {

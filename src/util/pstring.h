@@ -53,13 +53,11 @@ class PString {
 
   constexpr explicit PString(std::string_view text) { Assign(text); }
 
-  // The first `length` (at most Max) characters of the Max bytes at
-  // `bytes`, all of which are copied in one fixed-size move.
-  static PString OfBytes(std::span<const unsigned char, Max> bytes, std::size_t length) {
-    PString text;
-    std::memcpy(text.chars_.data(), bytes.data(), Max);
-    text.length_ = static_cast<std::uint8_t>(length < Max ? length : Max);
-    return text;
+  // Becomes the first `length` (at most Max) characters of the Max bytes
+  // at `bytes`, all of which are copied in one fixed-size move.
+  void AssignBytes(std::span<const unsigned char, Max> bytes, std::size_t length) {
+    std::memcpy(chars_.data(), bytes.data(), Max);
+    length_ = static_cast<std::uint8_t>(length < Max ? length : Max);
   }
 
   constexpr std::size_t size() const { return length_; }

@@ -42,16 +42,11 @@ struct GroupSortKey {
 static_assert(sizeof(GroupSortKey::words) >= kListedNameLength);
 
 GroupSortKey UpperCased(std::string_view text) {
-  std::array<unsigned char, sizeof(GroupSortKey::words)> bytes{};
+  GroupSortKey key{};
   const std::size_t length = std::min(text.size(), kListedNameLength);
-  for (std::size_t i = 0; i < length; ++i)
-    bytes[i] = UpCaseChar(static_cast<unsigned char>(text[i]));
-  GroupSortKey key;
-  for (std::size_t n = 0; n < key.words.size(); ++n) {
-    std::uint64_t word = 0;
-    for (std::size_t b = 0; b < 8; ++b)
-      word = word << 8 | bytes[8 * n + b];
-    key.words[n] = word;
+  for (std::size_t i = 0; i < length; ++i) {
+    const std::uint64_t c = UpCaseChar(static_cast<unsigned char>(text[i]));
+    key.words[i / 8] |= c << (56 - 8 * (i % 8));
   }
   key.length = static_cast<std::uint8_t>(length);
   return key;

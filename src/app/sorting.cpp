@@ -303,35 +303,46 @@ void InsertEntry(std::span<KeyEntry> entries, std::size_t i, std::size_t gap) {
   entries[j] = moving;
 }
 
-// Inserts entry i into its chain when at most `kNearest` chain entries
-// stand before it, or, from three on, when it passes at most two of them.
-// The chain before entry i is already sorted, so the entries it passes are
-// the nearest ones: they are counted without a branch, and the entry and
-// those it passes are stored in their new places at once. Returns false,
-// having changed nothing, when it would pass all three.
-template <std::size_t kNearest>
+// An entry passes at most this many of the nearest entries of its chain
+// without a branch; one that passes them all goes on one entry at a time.
+constexpr std::size_t kMostPassedAtOnce = 4;
+
+// Inserts entry i into its chain, of which at least `kBefore` entries, at
+// most kMostPassedAtOnce, stand before it and are looked at. The chain
+// before entry i is already sorted, so the entries it passes are the
+// nearest ones: they are counted without a branch, and the entry and those
+// it passes are stored in their new places at once. Returns false, having
+// changed nothing, when it would pass all kMostPassedAtOnce.
+template <std::size_t kBefore>
 bool InsertAmongNearest(KeyEntry* at, std::size_t i, std::size_t gap) {
+  static_assert(kBefore >= 1 && kBefore <= kMostPassedAtOnce);
   const std::uint64_t moving = at[i].bits();
   const std::uint64_t ceiling = at[i].KeyCeiling();
-  const std::uint64_t was1 = at[i - gap].bits();
-  const std::uint64_t was2 = kNearest >= 2 ? at[i - 2 * gap].bits() : 0;
-  const std::uint64_t was3 = kNearest >= 3 ? at[i - 3 * gap].bits() : 0;
-  const unsigned passed =
-      (was1 > ceiling ? 1u : 0u) + (was2 > ceiling ? 1u : 0u) + (was3 > ceiling ? 1u : 0u);
-  if (kNearest == 3 && passed == 3) return false;
-  if constexpr (kNearest >= 2) {
-    at[i - 2 * gap] = KeyEntry::FromBits(Select(passed == 2, moving, was2));
+  // was[k] stands k places before entry i in its chain.
+  std::array<std::uint64_t, kBefore + 1> was;
+  was[0] = moving;
+  unsigned passed = 0;
+  for (std::size_t k = 1; k <= kBefore; ++k) {
+    was[k] = at[i - k * gap].bits();
+    passed += was[k] > ceiling ? 1u : 0u;
   }
-  at[i - gap] = KeyEntry::FromBits(Select(passed == 2, was2, Select(passed == 1, moving, was1)));
-  at[i] = KeyEntry::FromBits(Select(passed >= 1, was1, moving));
+  if (kBefore == kMostPassedAtOnce && passed == kBefore) return false;
+  // The entry lands `passed` places down; those it passed move up one.
+  constexpr std::size_t kLastPlace = kBefore == kMostPassedAtOnce ? kBefore - 1 : kBefore;
+  for (std::size_t k = 0; k <= kLastPlace; ++k) {
+    const std::uint64_t passed_entry = k < kBefore ? was[k + 1] : 0;
+    at[i - k * gap] = KeyEntry::FromBits(
+        Select(k < passed, passed_entry, Select(k == passed, moving, was[k])));
+  }
   return true;
 }
 
 // One pass of the diminishing-increment sort: every entry from `gap` on is
 // inserted into its chain (the entries a multiple of the gap before it),
 // passing the entries whose keys are strictly greater. Nearly every entry
-// passes at most two; only one that passes three takes the loop.
+// passes at most three; only one that passes four takes the loop.
 void InsertionPass(std::span<KeyEntry> entries, std::size_t gap) {
+  static_assert(kMostPassedAtOnce == 4, "a loop for each shorter chain");
   KeyEntry* const at = entries.data();
   const std::size_t count = entries.size();
   std::size_t i = gap;
@@ -339,8 +350,10 @@ void InsertionPass(std::span<KeyEntry> entries, std::size_t gap) {
     InsertAmongNearest<1>(at, i, gap);
   for (; i < count && i < 3 * gap; ++i)
     InsertAmongNearest<2>(at, i, gap);
+  for (; i < count && i < 4 * gap; ++i)
+    InsertAmongNearest<3>(at, i, gap);
   for (; i < count; ++i) {
-    if (!InsertAmongNearest<3>(at, i, gap)) InsertEntry(entries, i, gap);
+    if (!InsertAmongNearest<4>(at, i, gap)) InsertEntry(entries, i, gap);
   }
 }
 

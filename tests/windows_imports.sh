@@ -1,7 +1,8 @@
 #!/bin/sh
 # Checks that each twinsift.exe runs on Windows 7: it may import only from
-# the system's KERNEL32.dll and the C runtime msvcrt.dll, and none of the
-# functions that those DLLs gained after Windows 7.
+# the system's KERNEL32.dll, ADVAPI32.dll (a file's owner) and the C
+# runtime msvcrt.dll, and none of the functions that those DLLs gained
+# after Windows 7.
 #   windows_imports.sh EXE...
 set -eu
 objdump=x86_64-w64-mingw32-objdump
@@ -41,7 +42,7 @@ for exe in "$@"; do
   dlls=$(echo "$imports" | awk '{ print $1 }' | sort -u | paste -sd ' ')
   for dll in $dlls; do
     case $dll in
-      KERNEL32.dll | msvcrt.dll) ;;
+      KERNEL32.dll | ADVAPI32.dll | msvcrt.dll) ;;
       *) echo "$exe imports from $dll, which Windows 7 may lack"; status=1 ;;
     esac
   done

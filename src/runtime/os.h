@@ -50,7 +50,8 @@ struct Calls {
   int (*open_read)(const char* name, Handle* handle);
   // Creates the file, or cuts an existing one to length 0, for writing; a
   // new file is for its owner only. Refused as access denied, and left as
-  // it is, when it is read-only or the same file as `keep_apart_from`.
+  // it is, when it is read-only, owned by another user (where the file
+  // system keeps owners) or the same file as `keep_apart_from`.
   // Never waits.
   int (*create)(const char* name, const char* keep_apart_from, Handle* handle);
   // Reads up to `size` bytes at `offset`: fewer where the file ends, or

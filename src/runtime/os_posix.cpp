@@ -53,6 +53,19 @@ bool IsSpecialFile(const char* name) {
   return StatRetrying(name, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
+// A report someone else made keeps its owner and mode when it is written
+// over: made in advance by a user who may write the data directory, with
+// its mode open to all, it would show him every name the operator's run
+// writes into it.
+bool OwnedByAnother(const char* name) {
+  struct stat info;
+  int result;
+  do {
+    result = ::lstat(name, &info);
+  } while (result != 0 && errno == EINTR);
+  return result == 0 && info.st_uid != ::geteuid();
+}
+
 FileId IdOf(const struct stat& info) {
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
@@ -96,13 +109,17 @@ int OpenRead(const char* name, Handle* handle) {
 // itself under another name and a read-only report; what was there is left
 // as it is, since nothing is cut before these tests. A report the program
 // makes itself is for its owner's eyes only and writable whatever the
-// umask. The open does not wait for the reader of a FIFO.
+// umask. A report of any kind (a FIFO too) that another user owns is
+// refused as well, before it is opened. The open does not wait for the
+// reader of a FIFO.
 int Create(const char* name, const char* keep_apart_from, Handle* handle) {
   constexpr int kFlags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
   bool made_here = true;
   int fd = OpenRetrying(name, kFlags | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
   if (fd < 0 && errno == EEXIST) {
     made_here = false;
+    // Asked before the open, which a FIFO without a reader refuses.
+    if (OwnedByAnother(name)) return EACCES;
     fd = OpenRetrying(name, kFlags);
   }
   // O_NOFOLLOW's answer to a link: ELOOP, which elsewhere means a path
@@ -115,6 +132,8 @@ int Create(const char* name, const char* keep_apart_from, Handle* handle) {
     refused = errno;
   } else if (made_here) {
     if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) refused = errno;
+  } else if (report.st_uid != ::geteuid()) {
+    refused = EACCES;
   } else if (S_ISREG(report.st_mode) && report.st_nlink > 1) {
     refused = EACCES;
   } else if (StatRetrying(keep_apart_from, &other) == 0 && IdOf(report) == IdOf(other)) {

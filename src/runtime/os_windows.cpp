@@ -1,5 +1,6 @@
 // The operating-system seam bound to the Windows API.
 #include <windows.h>
+#include <aclapi.h>
 
 #include <cstdlib>
 
@@ -44,6 +45,37 @@ bool IdOfName(const char* name, FileId* id) {
   return known;
 }
 
+// The process's user, or the owner it gives what it makes (an
+// administrator's files may belong to the Administrators group).
+bool IsOwnSid(PSID sid) {
+  HANDLE token;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  bool own = false;
+  alignas(TOKEN_USER) unsigned char buffer[512];
+  DWORD size = 0;
+  if (::GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size))
+    own = ::EqualSid(sid, reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid) != FALSE;
+  if (!own && ::GetTokenInformation(token, TokenOwner, buffer, sizeof buffer, &size))
+    own = ::EqualSid(sid, reinterpret_cast<TOKEN_OWNER*>(buffer)->Owner) != FALSE;
+  ::CloseHandle(token);
+  return own;
+}
+
+// A report another user made keeps its owner and its permissions when it is
+// written over, so it is refused; a file system that keeps no owner (FAT)
+// has none to compare.
+bool OwnedByAnother(HANDLE file) {
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (::GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                        nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+    return false;
+  }
+  const bool another = owner != nullptr && !IsOwnSid(owner);
+  ::LocalFree(descriptor);
+  return another;
+}
+
 }  // namespace
 
 namespace system {
@@ -74,7 +106,8 @@ int OpenRead(const char* name, Handle* handle) {
 // the user file itself, a read-only file (an administrator's open may
 // succeed where the attribute forbids writing), a reparse point (a
 // symbolic link or a junction, opened as itself, never followed) or a file
-// with other names: all are refused as access denied, and left as they are.
+// with other names, or one that another user owns: all are refused as
+// access denied, and left as they are.
 int Create(const char* name, const char* keep_apart_from, Handle* handle) {
   const HANDLE file = ::CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -86,7 +119,8 @@ int Create(const char* name, const char* keep_apart_from, Handle* handle) {
     constexpr DWORD kRefused = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_REPARSE_POINT;
     FileId other;
     if ((info.dwFileAttributes & kRefused) != 0 || (existed && info.nNumberOfLinks > 1) ||
-        (IdOfName(keep_apart_from, &other) && other == IdOf(info))) {
+        (IdOfName(keep_apart_from, &other) && other == IdOf(info)) ||
+        (existed && OwnedByAnother(file))) {
       return Refused(file, ERROR_ACCESS_DENIED);
     }
     if (!::SetEndOfFile(file)) return Refused(file, ::GetLastError());

@@ -91,6 +91,62 @@ TEST(HostileUmask, ANewReportIsWrittenAndTheOwnersWhateverTheUmask) {
   EXPECT_EQ(RunOn(dir, UserFileBytes(kTwins)).exit_code, 0);
 }
 
+constexpr unsigned kAnotherUser = 54321;
+
+bool CanActAsAnotherUser() {
+  return !TargetIsWindows() && ::geteuid() == 0;
+}
+
+// A user who may write the data directory makes the report in advance, of
+// any kind, open to all: the operator's run refuses it before it is opened
+// or cut, and leaves it as it was.
+TEST(HostileOwner, AReportAnotherUserMadeIsRefusedWhateverItIs) {
+  if (!CanActAsAnotherUser()) GTEST_SKIP() << "only root can make a file for another user";
+  for (const bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "file open to all");
+    TempDir dir;
+    const std::string report = dir / "TWINSIFT.DUP";
+    if (fifo) {
+      ASSERT_EQ(::mkfifo(report.c_str(), 0666), 0);
+    } else {
+      dir.Write("TWINSIFT.DUP", "");
+    }
+    ASSERT_EQ(::chmod(report.c_str(), 0666), 0);
+    ASSERT_EQ(::chown(report.c_str(), kAnotherUser, kAnotherUser), 0);
+    RunOptions options;
+    options.timeout_seconds = 10;
+    const RunResult result = RunOn(dir, UserFileBytes(kTwins), options);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.exit_code, 5);
+    EXPECT_EQ(result.screen, kBanner);
+    EXPECT_EQ(result.errors, kRefusedReport);
+    if (!fifo) {
+      EXPECT_EQ(dir.Read("TWINSIFT.DUP"), "");
+    }
+  }
+}
+
+// The operator who is not root reads a user file that root owns: the open
+// that would leave the access time alone is refused him, the plain one is not.
+TEST(HostileOwner, AUserFileOfAnotherOwnerIsRead) {
+  if (!CanActAsAnotherUser()) GTEST_SKIP() << "only root can run the program as another user";
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  RunOptions options;
+  options.run_as_uid = kAnotherUser;
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{}, std::vector<std::string>{"--pairs=tsv"}}) {
+    options.arguments = arguments;
+    const RunResult result = RunOn(dir, UserFileBytes(AmongStrangers(kTwins)), options);
+    ASSERT_FALSE(result.skipped);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.errors, "");
+    EXPECT_NE(result.screen.find(arguments.empty() ? kFoundSummary : "\tAnna Berg\t"),
+              std::string::npos)
+        << result.screen;
+  }
+}
+
 // `twinsift > TWINSIFT.DUP`, `2>> USERFILE.DAT` and the like: the screen's
 // or the errors' lines would land in the program's own files.
 TEST(HostileChannels, AChannelThatIsTheReportOrTheUserFileIsRefused) {
@@ -204,6 +260,19 @@ TEST(HostileReader, APairListWhoseReaderHasGoneEndsQuietly) {
   EXPECT_FALSE(dir.Exists("TWINSIFT.DUP"));
 }
 
+// A parent that starts the program with SIGPIPE blocked changes nothing:
+// the list still ends as a filter does when its reader has gone.
+TEST(HostileReader, ABlockedSigpipeStillEndsTheListQuietly) {
+  if (TargetIsWindows()) GTEST_SKIP() << "Windows has no SIGPIPE";
+  TempDir dir;
+  RunOptions options = Arguments({"--pairs"});
+  options.stdout_broken_pipe = true;
+  options.block_sigpipe = true;
+  const RunResult result = RunOn(dir, UserFileBytes(kTwins), options);
+  EXPECT_EQ(result.signal, SIGPIPE);
+  EXPECT_EQ(result.errors, "");
+}
+
 TEST(HostileBreaks, AnIgnoredBreakStaysIgnored) {
   if (TargetIsWindows()) GTEST_SKIP() << "Wine passes no Linux signal on as a console event";
   TempDir dir;
@@ -251,7 +320,9 @@ TEST(HostileBreaks, AKilledRunShowsTheCaretOnAnEchoingTerminal) {
 }
 
 // On a terminal the list goes out a line a write: after the echoed "^C"
-// comes at most the rest of the line being written, and the line end.
+// comes at most the rest of the line being written, and the line end. The
+// key is typed while the program waits for the terminal, as when its
+// reader (a person, a slow link) has fallen behind.
 TEST(HostileBreaks, ABreakStopsThePairListAtOnce) {
   if (TargetIsWindows()) GTEST_SKIP() << "a Linux pseudo-terminal is no Windows console";
   TempDir dir;
@@ -264,6 +335,7 @@ TEST(HostileBreaks, ABreakStopsThePairListAtOnce) {
   }
   RunOptions options = Arguments({"--pairs"});
   options.ctrl_c_typed_on_terminal = true;
+  options.ctrl_c_once_blocked = true;
   options.break_cue = "Pair 1,";
   const RunResult result = RunOn(dir, UserFileBytes(users), options);
   EXPECT_EQ(result.exit_code, 255);

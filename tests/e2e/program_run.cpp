@@ -9,6 +9,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,7 +70,7 @@ void SetLimit(int resource, long value) {
   ::setrlimit(resource, &limit);
 }
 
-// The child's exit code when it could not hide /dev.
+// The child's exit code when it could not hide /dev or change its user.
 constexpr int kCannotHideDevices = 125;
 
 // A mount namespace of the child's own, its mounts kept from the host's,
@@ -111,6 +112,16 @@ bool HideDevices() {
   if (options.without_dev && !HideDevices()) _exit(kCannotHideDevices);
   ::signal(SIGPIPE, SIG_DFL);
   ::signal(SIGINT, options.ignore_sigint ? SIG_IGN : SIG_DFL);
+  if (options.block_sigpipe) {
+    sigset_t pipe_only;
+    sigemptyset(&pipe_only);
+    sigaddset(&pipe_only, SIGPIPE);
+    sigprocmask(SIG_BLOCK, &pipe_only, nullptr);
+  }
+  if (options.run_as_uid != 0 &&
+      (::setgid(options.run_as_uid) != 0 || ::setuid(options.run_as_uid) != 0)) {
+    _exit(kCannotHideDevices);
+  }
   if (options.file_size_limit > 0) {
     const struct rlimit limit = {static_cast<rlim_t>(options.file_size_limit),
                                  static_cast<rlim_t>(options.file_size_limit)};
@@ -125,6 +136,24 @@ bool HideDevices() {
   argv.push_back(nullptr);
   ::execv(argv[0], argv.data());
   _exit(127);
+}
+
+// Until `child` waits in a write (its terminal's buffer full, nobody
+// reading), for at most ten seconds.
+void WaitUntilBlockedInWrite(pid_t child) {
+  const std::string path = "/proc/" + std::to_string(child) + "/syscall";
+  for (int tries = 0; tries < 5000; ++tries) {
+    std::ifstream calls(path);
+    long number = -1;
+    if (calls >> number && number == SYS_write) {
+      // Asleep in it, not passing through it.
+      ::usleep(20000);
+      std::ifstream again(path);
+      if (again >> number && number == SYS_write) return;
+    }
+    ::usleep(2000);
+  }
+  ADD_FAILURE() << "the program never waited in a write";
 }
 
 // A pseudo-terminal: the master end stays here, the slave end is returned.
@@ -218,6 +247,7 @@ RunResult RunTwinsift(const std::string& dir, const RunOptions& options) {
     result.screen = ReadUntilClosed(master, deadline, options.break_cue, [&] {
       if (options.interrupt_in_first_check) ::kill(child, SIGINT);
       if (options.interrupt_twice) ::kill(child, SIGINT);
+      if (options.ctrl_c_once_blocked) WaitUntilBlockedInWrite(child);
       if (options.ctrl_c_typed_on_terminal && ::write(master, "\x03", 1) != 1) {
         ADD_FAILURE() << "cannot type on the terminal";
       }
@@ -226,7 +256,8 @@ RunResult RunTwinsift(const std::string& dir, const RunOptions& options) {
   const int status = WaitUntil(child, deadline, &result.timed_out);
   if (master >= 0) ::close(master);
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-  result.skipped = options.without_dev && result.exit_code == kCannotHideDevices;
+  result.skipped = (options.without_dev || options.run_as_uid != 0) &&
+                   result.exit_code == kCannotHideDevices;
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   if (master < 0) result.screen = ReadFile(out_path);
   result.screen = FromPlatformLineEnds(result.screen);

@@ -32,11 +32,16 @@ struct RunOptions {
   // The line whose arrival sends the break.
   std::string break_cue = "Checking for duplicate phone numbers.";
   bool ignore_sigint = false;  // started with SIGINT ignored, as a shell's background job
+  bool block_sigpipe = false;  // started with SIGPIPE blocked, as some parents start it
+  unsigned run_as_uid = 0;     // run as this user and group id (root only), 0 as we are
   bool without_dev = false;    // in a mount namespace whose /dev is empty (root only)
   // Standard input and output a pseudo-terminal that is the program's
   // controlling terminal, echoing control characters, and Ctrl-C typed on
   // it once the first check's progress line is on the screen.
   bool ctrl_c_typed_on_terminal = false;
+  // With it: once the cue has come, nothing more is read until the program
+  // waits in a write for the terminal's reader; then Ctrl-C is typed.
+  bool ctrl_c_once_blocked = false;
   std::vector<std::string> arguments;  // after the program's name
   long file_size_limit = 0;            // RLIMIT_FSIZE in bytes, 0 for none
   long stack_limit = 0;                // RLIMIT_STACK in bytes, 0 for none

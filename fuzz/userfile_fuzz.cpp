@@ -29,7 +29,6 @@ std::string screen;
 UserFile user_file_access;
 ReportFile report_file;
 ScanStorage storage;
-PairsModeStorage pair_storage;
 
 struct Stopped {
   int exit_code;
@@ -98,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   screen.clear();
   try {
-    ListPairs("USERFILE.DAT", user_file_access, PairRequest{PairForm::kText, true}, pair_storage);
+    ListPairs("USERFILE.DAT", user_file_access, PairRequest{PairForm::kText, true, {}});
     Require(whole_records);
     Require(screen.ends_with(" follow the groups.\n"));
     for (const char c : screen)

@@ -16,6 +16,7 @@
 #include "app/user_pass.h"
 #include "pairs/pairs_mode.h"
 #include "runtime/console.h"
+#include "runtime/error_numbers.h"
 #include "runtime/os.h"
 
 namespace {
@@ -28,9 +29,6 @@ constexpr char kUserFileName[] = "USERFILE.DAT";
 constexpr char kReportFileName[] = "TWINSIFT.DUP";
 constexpr std::string_view kMissingUserFile = "User data file missing! ";
 
-// Exit code for an argument the program does not take; no error stop uses 1.
-constexpr int kUsageExitCode = 1;
-
 constexpr std::string_view kCopyright[] = {
     "Copyright (c) 2026 the twinsift developers",
     "License MIT: <https://opensource.org/license/mit>.",
@@ -41,10 +39,11 @@ constexpr std::string_view kCopyright[] = {
 // The usage, a line an entry. A Windows user has the README that came in
 // the zip, no manual page.
 constexpr std::string_view kUsage[] = {
+    "usage: twinsift [--pairs | --pairs=tsv] [--all] [--user=N]",
 #ifdef _WIN32
-    "usage: twinsift [--pairs [--all] | --pairs=tsv [--all] | --help | -h | /? | --version]",
+    "       twinsift --help | -h | /? | --version",
 #else
-    "usage: twinsift [--pairs [--all] | --pairs=tsv [--all] | --help | -h | --version]",
+    "       twinsift --help | -h | --version",
 #endif
     "Lists the users of USERFILE.DAT, in the current directory, who may have",
     "registered twice, in the report TWINSIFT.DUP beside it. Run it with no",
@@ -56,6 +55,8 @@ constexpr std::string_view kUsage[] = {
     "               weighed, strongest first; writes no file",
     "  --pairs=tsv  the same pairs as tab-separated values, for scripts",
     "  --all        with either, the pairs below the threshold too",
+    "  --user=N     with either, every pair compared that holds record N, whether",
+    "               or not it reaches the threshold",
     "  -h, --help   show this help and exit",
 #ifdef _WIN32
     "  /?           the same as --help",
@@ -71,6 +72,8 @@ constexpr std::string_view kUsage[] = {
 
 // What the arguments ask for: the report, or the pair list.
 enum class Mode { kReport, kPairs };
+
+int RefuseArgument(std::string_view argument);
 
 bool AsksForHelp(std::string_view argument) {
 #ifdef _WIN32
@@ -92,33 +95,56 @@ void WriteUsage(os::Handle channel) {
   screen.Show();
 }
 
-std::optional<PairRequest> PairsAskedFor(int argc, char** argv) {
-  if (argc < 2 || argc > 3) return std::nullopt;
-  const std::string_view form = argv[1];
-  if (form != "--pairs" && form != "--pairs=tsv") return std::nullopt;
-  if (argc == 3 && std::string_view(argv[2]) != "--all") return std::nullopt;
-  return PairRequest{form == "--pairs" ? PairForm::kText : PairForm::kTabSeparated, argc == 3};
+// N of --user=N: a record number from 1 to 65535, in plain digits.
+std::optional<std::uint16_t> UserAskedFor(std::string_view argument) {
+  constexpr std::string_view kUserOption = "--user=";
+  if (!argument.starts_with(kUserOption)) return std::nullopt;
+  const std::string_view digits = argument.substr(kUserOption.size());
+  if (digits.empty() || digits.size() > 5 || digits[0] == '0') return std::nullopt;
+  std::uint32_t record = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    record = record * 10 + static_cast<std::uint32_t>(c - '0');
+  }
+  if (record > 0xFFFF) return std::nullopt;
+  return static_cast<std::uint16_t>(record);
 }
 
-// The first argument in a place where the program takes no such argument:
-// after the first, only --all after a --pairs form.
-std::string_view FirstUnknownArgument(int argc, char** argv) {
-  const std::string_view first = argv[1];
-  const bool pairs = first == "--pairs" || first == "--pairs=tsv";
-  if (!pairs && !AsksForHelp(first) && first != "--version") return first;
-  if (pairs && argc > 2 && std::string_view(argv[2]) == "--all") return argv[3];
-  return argv[2];
+// The pair list's options, in any order, each at most once, one of them a
+// --pairs form; otherwise the first argument the program takes no further.
+struct PairsArguments {
+  std::optional<PairRequest> request;
+  std::string_view unknown;
+};
+
+PairsArguments PairsAskedFor(int argc, char** argv) {
+  PairRequest request;
+  bool form = false;
+  bool all = false;
+  for (int n = 1; n < argc; ++n) {
+    const std::string_view argument = argv[n];
+    if ((argument == "--pairs" || argument == "--pairs=tsv") && !form) {
+      form = true;
+      request.form = argument == "--pairs" ? PairForm::kText : PairForm::kTabSeparated;
+    } else if (argument == "--all" && !all) {
+      all = request.below = true;
+    } else if (const std::optional<std::uint16_t> user = UserAskedFor(argument);
+               user && !request.user) {
+      request.user = user;
+    } else {
+      return {std::nullopt, argument};
+    }
+  }
+  if (!form) return {std::nullopt, argv[1]};
+  return {request, {}};
 }
 
 // Answers the arguments; the exit code when they end the program.
 std::optional<int> AnswerArguments(int argc, char** argv, Mode& mode, PairRequest& pairs) {
   if (argc < 2) return std::nullopt;
   const std::string_view argument = argv[1];
-  if (const std::optional<PairRequest> asked = PairsAskedFor(argc, argv)) {
-    mode = Mode::kPairs;
-    pairs = *asked;
-    return std::nullopt;
-  }
+  if (argc > 2 && (AsksForHelp(argument) || argument == "--version"))
+    return RefuseArgument(argv[2]);
   if (argc == 2 && AsksForHelp(argument)) {
     WriteUsage(os::kStdOut);
     return 0;
@@ -131,7 +157,15 @@ std::optional<int> AnswerArguments(int argc, char** argv, Mode& mode, PairReques
     screen.Show();
     return 0;
   }
-  ErrorLine("twinsift: unknown argument '" + std::string(FirstUnknownArgument(argc, argv)) + "'");
+  const PairsArguments asked = PairsAskedFor(argc, argv);
+  if (!asked.request) return RefuseArgument(asked.unknown);
+  mode = Mode::kPairs;
+  pairs = *asked.request;
+  return std::nullopt;
+}
+
+int RefuseArgument(std::string_view argument) {
+  ErrorLine("twinsift: unknown argument '" + std::string(argument) + "'");
   WriteUsage(os::kStdErr);
   return kUsageExitCode;
 }
@@ -159,13 +193,15 @@ void NoteUsersLeftOut(std::uint64_t users_in_file) {
   if (!notice.empty()) ErrorLine(notice);
 }
 
-// The pairs, and no banner: the screen shows only the list.
-int ListPairsOnly(const PairRequest& request, UserFile& user_file, PairsModeStorage& storage) {
+// The pairs, and no banner: the screen shows only the list, which has
+// nowhere else to go, so a standard output closed at start is an error.
+int ListPairsOnly(const PairRequest& request, UserFile& user_file, bool output_closed) {
+  if (output_closed) RunError(kErrInvalidHandle, IoSite::kScreenWrite);
   if (!os::FileExists(kUserFileName)) {
     ErrorLine(std::string(kMissingUserFile) + kUserFileName);
     return 0;
   }
-  ListPairs(kUserFileName, user_file, request, storage);
+  ListPairs(kUserFileName, user_file, request);
   return 0;
 }
 
@@ -187,16 +223,15 @@ int main(int argc, char** argv) {
   static constinit UserFile user_file;
   static constinit ReportFile report;
   static constinit ScanStorage storage;
-  static constinit PairsModeStorage pair_storage;
 
-  ConsoleStartUp();
+  const bool output_closed = ConsoleStartUp();
   Mode mode = Mode::kReport;
   PairRequest pairs;
   if (const std::optional<int> answered = AnswerArguments(argc, argv, mode, pairs))
     return *answered;
   if (mode == Mode::kPairs) {
     RefuseChannelsOnto({kUserFileName}, IoSite::kUserFileOpen);
-    return ListPairsOnly(pairs, user_file, pair_storage);
+    return ListPairsOnly(pairs, user_file, output_closed);
   }
   RefuseChannelsOnto({kReportFileName, kUserFileName}, IoSite::kReportCreate);
   ShowBanner();

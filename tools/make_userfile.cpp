@@ -7,6 +7,8 @@
 //                                      every field, each group its own
 //   make_userfile alike COUNT PATH     COUNT users who share every key, their
 //                                      texts different
+//   make_userfile fiveway COUNT PATH   COUNT users in five different groupings
+//                                      into blocks of 200, one a compared value
 //
 // Names in the sample are code page 437, like the host system writes them.
 #include <cstdint>
@@ -196,6 +198,62 @@ std::string SharedFile(std::uint32_t count) {
   return file;
 }
 
+// n in small letters, base 26: a text of the user's own.
+std::string Letters(std::uint32_t n) {
+  std::string letters;
+  do {
+    letters.insert(letters.begin(), static_cast<char>('a' + n % 26));
+    n /= 26;
+  } while (n > 0);
+  return letters;
+}
+
+// Three consonants of distinct neighbouring sounds after a first letter,
+// vowels between them: a word whose sound code is one of 3900, chosen by
+// `code`, and `tail` after it, which the code no longer hears.
+std::string SoundWord(std::uint32_t code, const std::string& tail) {
+  constexpr char kSounds[] = {'b', 'k', 'd', 'l', 'm', 'r'};  // codes 1 to 6
+  std::string word(1, static_cast<char>('A' + code % 26));
+  std::uint32_t rest = code / 26;
+  std::uint32_t last = rest % 6;
+  word += "a";
+  word += kSounds[last];
+  rest /= 6;
+  for (const char vowel : {'e', 'i'}) {
+    last = (last + 1 + rest % 5) % 6;
+    rest /= 5;
+    word += vowel;
+    word += kSounds[last];
+  }
+  return word + "o" + tail;
+}
+
+// Five groupings of the users into blocks of kMostSharing, each its own:
+// the phone's last seven digits, the birthdate, the sound of the password,
+// of the whole name and of the surname. Every other value is the user's own.
+std::string FiveWayFile(std::uint32_t count) {
+  constexpr std::uint32_t kGroup = twinsift::kMostSharing;
+  // Steps prime to 65535 and far apart, so that two users share at most a
+  // block or two.
+  constexpr std::uint32_t kSteps[] = {1, 40507, 25013, 53201, 31337};
+  std::string file = HeaderRecord();
+  for (std::uint32_t n = 0; n < count; ++n) {
+    std::uint32_t block[5];
+    for (std::size_t k = 0; k < 5; ++k)
+      block[k] = static_cast<std::uint32_t>(std::uint64_t{n} * kSteps[k] % count) / kGroup;
+    // Tails far apart for neighbours: no two users are alike but by design.
+    const std::uint32_t mixed = n * 2654435761u;
+    const std::string tail = Letters(mixed);
+    char phone[32];
+    std::snprintf(phone, sizeof phone, "%03u-555-%04u", 200 + n % 800, block[0] % 10000);
+    const UserFields user{SoundWord(block[3], tail) + " " + SoundWord(block[4], tail),
+                          SoundWord(block[2], std::to_string(mixed)), phone,
+                          static_cast<DayNumber>(120000 + block[1])};
+    AppendRecord(file, EncodeUser(user));
+  }
+  return file;
+}
+
 std::string AlikeFile(std::uint32_t count) {
   std::string file = HeaderRecord();
   for (std::uint32_t n = 0; n < count; ++n)
@@ -223,7 +281,7 @@ int WriteFile(const char* path, const std::string& bytes) {
 int Usage() {
   std::fputs(
       "usage: make_userfile sample PATH | typical COUNT PATH | same COUNT PATH |\n"
-      "       shared COUNT PATH | alike COUNT PATH\n"
+      "       shared COUNT PATH | alike COUNT PATH | fiveway COUNT PATH\n"
       "  COUNT is a number of users from 0 to 10000000\n",
       stderr);
   return 2;
@@ -247,11 +305,14 @@ std::optional<std::uint32_t> ParseCount(std::string_view text) {
 int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "";
   if (mode == "sample" && argc == 3) return WriteFile(argv[2], SampleFile());
-  if ((mode == "typical" || mode == "same" || mode == "shared" || mode == "alike") && argc == 4) {
+  if ((mode == "typical" || mode == "same" || mode == "shared" || mode == "alike" ||
+       mode == "fiveway") &&
+      argc == 4) {
     const std::optional<std::uint32_t> count = ParseCount(argv[2]);
     if (!count) return Usage();
     if (mode == "typical") return WriteFile(argv[3], TypicalFile(*count));
     if (mode == "shared") return WriteFile(argv[3], SharedFile(*count));
+    if (mode == "fiveway") return WriteFile(argv[3], FiveWayFile(*count));
     return WriteFile(argv[3], mode == "same" ? SameFile(*count) : AlikeFile(*count));
   }
   return Usage();

@@ -29,6 +29,43 @@ std::optional<std::uint32_t> WholeNameValue(const PairFields& fields) {
   return TextHash(b, TextHash(a) ^ 0x2Fu);
 }
 
+bool AnyNameHeld(const PairFields& f) {
+  return !f.first.missing() || !f.family.missing();
+}
+
+// The stored texts of the fields not left out, each behind a separator;
+// none when all of them are empty: no value is shared by users who have
+// nothing.
+std::optional<std::uint32_t> StoredFieldsValue(const PairFields& f,
+                                               std::optional<FieldGroup> left_out) {
+  const auto kept = [&left_out](FieldGroup group) { return left_out != group; };
+  bool any = false;
+  std::uint64_t hash = kTextHashStart;
+  const auto add = [&hash](std::string_view text) { hash = TextHash(text, hash ^ 0x1Fu); };
+  if (kept(FieldGroup::kNames)) {
+    any = any || AnyNameHeld(f);
+    add(f.first.stored.view());
+    add(f.family.stored.view());
+  }
+  if (kept(FieldGroup::kPhone)) {
+    any = any || !f.phone_missing();
+    add(f.phone.view());
+  }
+  if (kept(FieldGroup::kBirthdate)) {
+    any = any || f.birthdate != kNoDate;
+    const auto day = static_cast<std::uint32_t>(f.birthdate);
+    const char bytes[4] = {static_cast<char>(day), static_cast<char>(day >> 8),
+                           static_cast<char>(day >> 16), static_cast<char>(day >> 24)};
+    add({bytes, 4});
+  }
+  if (kept(FieldGroup::kPassword)) {
+    any = any || !f.password_missing();
+    add(f.password.view());
+  }
+  if (!any) return std::nullopt;
+  return static_cast<std::uint32_t>(hash);
+}
+
 // Each check's key of an empty field, worked out once: every user is asked.
 const std::array<std::int32_t, kCheckCount>& EmptyFieldKeys() {
   static const std::array<std::int32_t, kCheckCount> keys = [] {
@@ -41,6 +78,15 @@ const std::array<std::int32_t, kCheckCount>& EmptyFieldKeys() {
 }
 
 }  // namespace
+
+bool AgreeOnAllBut(const PairFields& a, const PairFields& b, std::optional<FieldGroup> left_out) {
+  const auto kept = [&left_out](FieldGroup group) { return left_out != group; };
+  return (!kept(FieldGroup::kNames) ||
+          (a.first.stored == b.first.stored && a.family.stored == b.family.stored)) &&
+         (!kept(FieldGroup::kPhone) || a.phone == b.phone) &&
+         (!kept(FieldGroup::kBirthdate) || a.birthdate == b.birthdate) &&
+         (!kept(FieldGroup::kPassword) || a.password == b.password);
+}
 
 std::optional<std::uint32_t> FeatureValue(Feature feature, const FeatureSource& user) {
   const PairFields& f = user.fields;
@@ -75,6 +121,13 @@ std::optional<std::uint32_t> FeatureValue(Feature feature, const FeatureSource& 
       return SoundValue(f.password_missing(), f.password_sound);
     case Feature::kWholeName:
       return WholeNameValue(f);
+    case Feature::kWholeUser:
+      return StoredFieldsValue(f, std::nullopt);
+    case Feature::kAllButNames:
+    case Feature::kAllButPhone:
+    case Feature::kAllButBirthdate:
+    case Feature::kAllButPassword:
+      return StoredFieldsValue(f, LeftOutBy(feature));
     case Feature::kFirstCheckKey:
       break;
   }

@@ -18,6 +18,11 @@ constexpr std::size_t kBitsWidth = 6;
 constexpr std::size_t kCellGap = 4;
 constexpr std::size_t kCellWidth = kFieldNameWidth + kLevelWidth + kBitsWidth;
 
+// Marks a weight the household rule capped; the rule is named below the list.
+constexpr char kCappedMark = '*';
+// The list's lines are at most this wide.
+constexpr std::size_t kListWidth = 80;
+
 // The fields in the two columns of a pair's cells, row by row.
 constexpr std::array<Field, 2> kNames = {Field::kFirstName, Field::kFamilyName};
 constexpr std::array<Field, 3> kOthers = {Field::kPhone, Field::kBirthdate, Field::kPassword};
@@ -49,6 +54,7 @@ void AppendCell(std::string& out, const ListedPair& pair, Field field) {
   out += level;
   out.append(kLevelWidth + kBitsWidth - level.size() - bits.size(), ' ');
   out += bits;
+  if (pair.weights.Capped(n)) out += kCappedMark;
 }
 
 void AppendCells(std::string& out, const ListedPair& pair, const ListStyle& style) {
@@ -66,12 +72,27 @@ void AppendCells(std::string& out, const ListedPair& pair, const ListStyle& styl
   }
 }
 
-DupEntry ShownEntry(const ShownUser& user, std::uint16_t record_number) {
-  return {PString<kListedNameLength>{user.name.view()},
-          PString<kListedPhoneLength>{user.phone.view()},
-          {},
-          record_number,
-          user.birthdate};
+// The days the list shows as dates: 1600-01-01 to 9999-12-31.
+constexpr DayNumber kLastShownDay = 3068036;
+
+bool ShownAsDate(DayNumber birthdate) {
+  return birthdate >= 0 && birthdate <= kLastShownDay;
+}
+
+// The report's columns up to the phone, then the list's birthdate.
+std::string UserLine(const ShownUser& user, std::uint16_t record_number) {
+  const DupEntry entry{PString<kListedNameLength>{user.name.view()},
+                       PString<kListedPhoneLength>{user.phone.view()},
+                       {},
+                       record_number,
+                       kNoDate};
+  std::string line(FormatUserColumns(entry).view());
+  const std::string date = ListDate(user.birthdate);
+  if (date.empty()) return line;
+  const std::size_t date_column = kRecordNumberWidth + 1 + kNameColumnWidth + 1 +
+                                  entry.phone.size() + 2;
+  line.resize(date_column, ' ');
+  return line + date;
 }
 
 std::string_view StatusNote(PairStatus status) {
@@ -113,9 +134,9 @@ void AppendPlural(std::string& out, std::uint64_t count, std::string_view one,
   out += count == 1 ? one : many;
 }
 
-// yyyy-mm-dd, or nothing for no date.
+// yyyy-mm-dd, or nothing for no date or a day the list does not show.
 void AppendIsoDate(std::string& out, DayNumber birthdate) {
-  if (birthdate == kNoDate) return;
+  if (!ShownAsDate(birthdate)) return;
   const CalendarDate date = SplitDayNumber(birthdate);
   char text[32];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
@@ -136,6 +157,9 @@ void AppendTsvUser(std::string& out, std::uint16_t user, const PairText& text) {
   AppendIsoDate(out, shown.birthdate);
 }
 
+void AppendTsvRow(std::string& out, std::size_t rank, const ListedPair& pair,
+                  const PairText& text);
+
 }  // namespace
 
 std::string Bits(MilliBits bits) {
@@ -153,11 +177,8 @@ std::string SignedBits(MilliBits bits) {
   return text[0] == '-' || text == "0.0" ? text : "+" + text;
 }
 
-void AppendListHead(std::string& out, MilliBits threshold, const ListStyle& style) {
-  AppendLine(out,
-             "Likely twins, strongest first: pairs whose weights add up to " + Bits(threshold) +
-                 " bits or more.",
-             style);
+// What the threshold means, and how a pair reads.
+void AppendMeaning(std::string& out, const ListStyle& style) {
   AppendLine(out,
              "At that threshold a pair is a twin with a probability of 0." +
                  std::to_string(kThresholdPercent) + ", if 1 user in " +
@@ -165,12 +186,82 @@ void AppendListHead(std::string& out, MilliBits threshold, const ListStyle& styl
              style);
   AppendLine(out, "registered twice. Per field: how far the two agree, and the bits that added.",
              style);
+}
+
+void AppendFocusHead(std::string& out, const ListSummary& summary, const ListStyle& style) {
+  AppendLine(out,
+             "Every pair compared that holds record " + std::to_string(*summary.focus) +
+                 ", strongest first, whether or not",
+             style);
+  AppendLine(out, "it reaches the threshold of " + Bits(summary.threshold) + " bits.", style);
+  AppendMeaning(out, style);
+  AppendNumber(out, summary.users);
+  out += " users compared; listed: ";
+  const ListCounts& counts = summary.counts;
+  AppendPlural(out, counts.above + counts.implied + counts.below, "pair.", "pairs.");
   AppendLine(out, "", style);
 }
 
-void AppendPair(std::string& out, std::size_t rank, const ListedPair& pair, const PairText& text) {
-  out += "Pair ";
+void AppendListHead(std::string& out, const ListSummary& summary, const ListStyle& style) {
+  if (summary.focus) {
+    AppendFocusHead(out, summary, style);
+    AppendLine(out, "", style);
+    return;
+  }
+  AppendLine(out,
+             "Likely twins, strongest first: pairs whose weights add up to " +
+                 Bits(summary.threshold) + " bits or more.",
+             style);
+  AppendMeaning(out, style);
+  const ListCounts& counts = summary.counts;
+  AppendNumber(out, summary.users);
+  out += " users compared; listed: ";
+  AppendPlural(out, counts.above + counts.implied, "pair", "pairs");
+  out += " in ";
+  AppendPlural(out, counts.groups, "group.", "groups.");
+  AppendLine(out, "", style);
+  if (summary.below_shown) {
+    AppendPlural(out, counts.below, "pair", "pairs");
+    AppendLine(out, " below the threshold follow the groups.", style);
+  }
+  AppendLine(out, "A group is the users that such pairs join, likely one person; a group of",
+             style);
+  AppendLine(out, "three or four shows all its pairs, those below the threshold too.", style);
+  AppendLine(out, "", style);
+}
+
+// "and the 299 others", their record numbers in lines of at most 80.
+void AppendCrowdMembers(std::string& out, const Crowd& crowd, const ListStyle& style) {
+  out.append(kIndent, ' ');
+  out += "and the ";
+  AppendPlural(out, crowd.members.size() - 2, "other user", "other users");
+  AppendLine(out, " identical to them in every compared field:", style);
+  std::size_t line_start = out.size();
+  out.append(2 * kIndent, ' ');
+  for (std::size_t n = 2; n < crowd.members.size(); ++n) {
+    const std::string record =
+        std::to_string(RecordOf(crowd.members[n])) + (n + 1 < crowd.members.size() ? "," : "");
+    if (out.size() - line_start + 1 + record.size() > kListWidth) {
+      AppendLine(out, "", style);
+      line_start = out.size();
+      out.append(2 * kIndent, ' ');
+    } else if (n > 2) {
+      out += ' ';
+    }
+    out += record;
+  }
+  AppendLine(out, "", style);
+}
+
+std::size_t AppendPair(std::string& out, std::size_t rank, const ListedPair& pair,
+                       const PairText& text) {
+  const std::size_t rows = pair.crowd != nullptr ? pair.crowd->members.size() - 1 : 1;
+  out += rows > 1 ? "Pairs " : "Pair ";
   AppendNumber(out, rank);
+  if (rows > 1) {
+    out += " to ";
+    AppendNumber(out, rank + rows - 1);
+  }
   if (pair.group != 0) {
     out += ", group ";
     AppendNumber(out, pair.group);
@@ -178,36 +269,138 @@ void AppendPair(std::string& out, std::size_t rank, const ListedPair& pair, cons
   out += ": ";
   out += Bits(pair.weights.total);
   out += " bits";
-  out += StatusNote(pair.status);
+  // A crowd is a group of its own, whatever its weight.
+  out += StatusNote(rows > 1 && pair.status == PairStatus::kImplied ? PairStatus::kBelow
+                                                                    : pair.status);
   AppendLine(out, "", text.style);
   AppendCells(out, pair, text.style);
   for (const std::uint16_t user : {pair.a, pair.b}) {
     out.append(kIndent, ' ');
-    const ReportLine line = FormatUserColumns(ShownEntry(text.users[user], RecordOf(user)));
-    AppendStored(out, line.view(), text.style);
+    AppendStored(out, UserLine(text.users[user], RecordOf(user)), text.style);
     AppendLine(out, "", text.style);
+  }
+  if (pair.crowd != nullptr && pair.crowd->members.size() > 2)
+    AppendCrowdMembers(out, *pair.crowd, text.style);
+  AppendLine(out, "", text.style);
+  return rank + rows;
+}
+
+namespace {
+
+// A value's name in the list: whose it is, and what it is where that is
+// no secret (a password is never shown).
+void AppendCommonValue(std::string& out, const CommonValue& value, const PairText& text) {
+  // The report's checks, in the order of their kinds.
+  constexpr std::array<std::string_view, kCheckCount> kCheckKeyNames = {
+      "phone", "birthdate", "password", "name", "surname"};
+  const ShownUser& user = text.users[value.holder];
+  const std::string record = "record " + std::to_string(RecordOf(value.holder));
+  const std::size_t line_start = out.size();
+  out.append(kIndent, ' ');
+  AppendPlural(out, value.holders, "user shares ", "users share ");
+  std::string_view shown;
+  switch (value.feature) {
+    case Feature::kPhoneNumber:
+      out += "the phone number of " + record;
+      shown = user.phone.view();
+      break;
+    case Feature::kLastSeven:
+      out += "the last seven phone digits of " + record;
+      shown = user.phone.view();
+      break;
+    case Feature::kWholeName:
+      out += "the name of " + record;
+      shown = user.name.view();
+      break;
+    case Feature::kPassword:
+      out += "the password of " + record;
+      break;
+    case Feature::kBirthdate:
+      out += "the birthdate of " + record + " (" + ListDate(user.birthdate) + ")";
+      break;
+    default: {
+      const std::size_t check = static_cast<std::size_t>(value.feature) - kFieldFeatureCount;
+      out += "the report's " + std::string(kCheckKeyNames[check]) + " key of " + record;
+      if (check != ckPassword && check != ckBirthdate) shown = user.name.view();
+      if (check == ckPhone) shown = user.phone.view();
+    }
+  }
+  shown = TrimBlanksView(shown);
+  const std::size_t used = out.size() - line_start + 3;
+  shown = shown.substr(0, used < kListWidth ? kListWidth - used : 0);
+  if (!shown.empty()) {
+    out += " (";
+    AppendStored(out, shown, text.style);
+    out += ')';
   }
   AppendLine(out, "", text.style);
 }
 
-void AppendLastLines(std::string& out, const ListSummary& summary, const ListStyle& style) {
+void AppendLeftOut(std::string& out, const ListSummary& summary, const ListStyle& style) {
   if (summary.users_left_out != 0) {
-    out += "Only the first ";
-    AppendNumber(out, summary.users);
-    out += " users were compared; ";
     AppendPlural(out, summary.users_left_out, "user", "users");
-    AppendLine(out, " after them were left out.", style);
+    AppendLine(out, " after the first " + std::to_string(summary.users) + " were not compared.",
+               style);
   }
-  if (summary.let_go != 0) {
-    AppendPlural(out, summary.let_go, "weaker pair", "weaker pairs");
+  if (summary.left_out.let_go != 0) {
+    AppendPlural(out, summary.left_out.let_go, "weaker pair", "weaker pairs");
     AppendLine(out, " did not fit in the list's room and were left out.", style);
   }
-  AppendPlural(out, summary.above, "pair", "pairs");
+  if (summary.left_out.users_at_limit != 0) {
+    AppendPlural(out, summary.left_out.users_at_limit, "user was", "users were");
+    AppendLine(out,
+               " each compared with " + std::to_string(kMostCompared) +
+                   " later users, the most one is;",
+               style);
+    AppendPlural(out, summary.left_out.past_limit, "more pair", "more pairs");
+    AppendLine(out, " at most, that share only commoner values with them,", style);
+    AppendLine(out, "were not compared.", style);
+  }
+}
+
+}  // namespace
+
+void AppendLastLines(std::string& out, const ListSummary& summary, const PairText& text) {
+  const ListStyle& style = text.style;
+  AppendLeftOut(out, summary, style);
+  if (!summary.common_values.empty()) {
+    AppendPlural(out, summary.common_values.size(), "value is", "values are");
+    AppendLine(out,
+               " held by more than " + std::to_string(kMostSharing) +
+                   " users and opened no comparisons",
+               style);
+    AppendLine(out, "of their own; their holders still met through their other values:", style);
+    for (const CommonValue& value : summary.common_values)
+      AppendCommonValue(out, value, text);
+  }
+  if (summary.capped_shown) {
+    AppendLine(out,
+               std::string(1, kCappedMark) +
+                   " capped: the phones agree and the first names differ, as in a household,",
+               style);
+    AppendLine(out,
+               "  so the phone and the password add at most " + Bits(kHouseholdBits) +
+                   " bit each.",
+               style);
+  }
+  const ListCounts& counts = summary.counts;
+  AppendPlural(out, counts.above, "pair", "pairs");
   AppendLine(out, " at or above the threshold of " + Bits(summary.threshold) + " bits.", style);
-  AppendPlural(out, summary.below, "pair", "pairs");
-  out += " below it, down to " + Bits(summary.floor) + " bits, ";
-  AppendLine(out, summary.below_shown ? "follow the groups." : "were left out; --all shows them.",
-             style);
+  AppendPlural(out, counts.implied, "pair", "pairs");
+  AppendLine(out, " below it are shown in their groups.", style);
+  AppendPlural(out, counts.below, "pair", "pairs");
+  if (summary.focus) {
+    AppendLine(out, " below it, outside any group, were compared all the same.", style);
+  } else {
+    out += " below it, down to " + Bits(summary.floor) + " bits, ";
+    AppendLine(out,
+               summary.below_shown ? "follow the groups." : "were left out; --all shows them.",
+               style);
+  }
+  if (counts.crowd_pairs_unlisted != 0) {
+    AppendPlural(out, counts.crowd_pairs_unlisted, "more pair", "more pairs");
+    AppendLine(out, " of identical users are not listed one by one.", style);
+  }
 }
 
 void AppendTsvHeader(std::string& out, const ListStyle& style) {
@@ -231,8 +424,33 @@ void AppendTsvHeader(std::string& out, const ListStyle& style) {
   out += style.line_end;
 }
 
-void AppendTsvPair(std::string& out, std::size_t rank, const ListedPair& pair,
-                   const PairText& text) {
+std::size_t AppendTsvPair(std::string& out, std::size_t rank, const ListedPair& pair,
+                          const PairText& text) {
+  if (pair.crowd == nullptr) {
+    AppendTsvRow(out, rank, pair, text);
+    return rank + 1;
+  }
+  ListedPair row = pair;
+  for (std::size_t n = 1; n < pair.crowd->members.size(); ++n) {
+    row.b = pair.crowd->members[n];
+    AppendTsvRow(out, rank++, row, text);
+  }
+  return rank;
+}
+
+std::string ListDate(DayNumber birthdate) {
+  if (birthdate == kNoDate) return "";
+  if (!ShownAsDate(birthdate)) return "--";
+  const CalendarDate date = SplitDayNumber(birthdate);
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", date.month, date.day, date.year);
+  return text;
+}
+
+namespace {
+
+void AppendTsvRow(std::string& out, std::size_t rank, const ListedPair& pair,
+                  const PairText& text) {
   AppendNumber(out, rank);
   out += '\t';
   out += StatusWord(pair.status);
@@ -253,6 +471,8 @@ void AppendTsvPair(std::string& out, std::size_t rank, const ListedPair& pair,
   AppendTsvUser(out, pair.b, text);
   out += text.style.line_end;
 }
+
+}  // namespace
 
 void AppendTsvText(std::string& out, std::string_view utf8) {
   if (!utf8.empty() && (utf8[0] == '=' || utf8[0] == '+' || utf8[0] == '-' || utf8[0] == '@'))

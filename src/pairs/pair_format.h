@@ -3,32 +3,38 @@
 //
 // For people:
 //
-//   Likely twins: pairs of users whose weights add up to 20.0 bits or more.
-//   A pair at 20.0 bits is a twin with probability 0.91, if 1 user in 20
-//   registered twice. Per field: its level and the bits it added.
+//   a head that gives the threshold, what it means, how many users were
+//   compared and how many pairs and groups are listed, and what a group is;
+//   then the pairs:
 //
 //   Pair 1, group 1: 54.3 bits
 //     first name   same         +6.4    phone        same text   +12.1
 //     family name  same        +10.4    birthdate    same        +13.0
 //                                       password     same        +12.0
-//        12 Elizabeth Garcia         212-555-1234  03-15-90
-//      4711 Elizabeth Garcia         2125551234    03-15-90
+//        12 Elizabeth Garcia         212-555-1234  03-15-1990
+//      4711 Elizabeth Garcia         2125551234    03-15-1990
 //
-//   and a last line that counts the pairs at or above the threshold and
-//   those below it that were left out. A pair below the threshold says so
-//   in its first line; "names swapped" under the names says that the first
-//   name was compared with the other's family name. The users' columns are
-//   the report's. Bits are shown to one decimal, rounded half away from
-//   zero; the total is the sum of the unrounded fields' bits, so the shown
-//   fields may add up to a tenth or two more or less.
+//   and last lines: what was left out and why, the values too common to
+//   open comparisons, the rule that capped a weight marked '*', and the
+//   counts of the pairs by status, each count first on its line. A pair
+//   below the threshold says so in its first line; "names swapped" under
+//   the names says that the first name was compared with the other's family
+//   name. The users' columns are the report's but for the birthdate, which
+//   has four digits of year ("--" for a day outside the years 1600 to
+//   9999). A crowd of identical users is one entry: its first pair, then
+//   the others' record numbers. Bits are shown to one decimal, rounded half
+//   away from zero; the total is the sum of the unrounded fields' bits, so
+//   the shown fields may add up to a tenth or two more or less.
 //
-// For scripts: a header line, then one line per pair in the same order;
-// the texts in UTF-8, the birthdate as yyyy-mm-dd, numbers as plain
-// numbers, and a text cell that begins with =, +, - or @ behind a ' so that
-// a spreadsheet takes it as text, not as a formula.
+// For scripts: a header line, then one line per pair in the same order (a
+// crowd its first user with each of the others); the texts in UTF-8, the
+// birthdate as yyyy-mm-dd (empty outside the years 1600 to 9999), numbers
+// as plain numbers, and a text cell that begins with =, +, - or @ behind a
+// ' so that a spreadsheet takes it as text, not as a formula.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,12 +65,15 @@ struct ListStyle {
 struct ListSummary {
   MilliBits threshold = 0;
   MilliBits floor = 0;
-  std::size_t above = 0;  // pairs at or above the threshold
-  std::size_t below = 0;  // pairs below it, down to the floor
+  ListCounts counts;
   bool below_shown = false;
-  std::uint64_t let_go = 0;          // pairs at or above the floor that did not fit
+  LeftOut left_out;
   std::uint32_t users = 0;           // users compared
   std::uint64_t users_left_out = 0;  // users past the last that could be compared
+  std::span<const CommonValue> common_values;
+  // The record whose compared pairs are listed, if that was asked for.
+  std::optional<std::uint16_t> focus;
+  bool capped_shown = false;  // a listed weight was capped
 };
 
 // `users` holds user n (record n + 1) at n.
@@ -77,13 +86,21 @@ struct PairText {
 std::string SignedBits(MilliBits bits);
 std::string Bits(MilliBits bits);
 
-void AppendListHead(std::string& out, MilliBits threshold, const ListStyle& style);
-void AppendPair(std::string& out, std::size_t rank, const ListedPair& pair, const PairText& text);
-void AppendLastLines(std::string& out, const ListSummary& summary, const ListStyle& style);
+void AppendListHead(std::string& out, const ListSummary& summary, const ListStyle& style);
+// Returns the rank of the next pair: a crowd takes one for each of its
+// users but the first.
+std::size_t AppendPair(std::string& out, std::size_t rank, const ListedPair& pair,
+                       const PairText& text);
+void AppendLastLines(std::string& out, const ListSummary& summary, const PairText& text);
 
 void AppendTsvHeader(std::string& out, const ListStyle& style);
-void AppendTsvPair(std::string& out, std::size_t rank, const ListedPair& pair,
-                   const PairText& text);
+// Likewise: one row a pair, a crowd's first user with each other one.
+std::size_t AppendTsvPair(std::string& out, std::size_t rank, const ListedPair& pair,
+                          const PairText& text);
+
+// The list's birthdate: mm-dd-yyyy, "--" for a day outside the years 1600
+// to 9999, nothing for no date.
+std::string ListDate(DayNumber birthdate);
 // A text for a spreadsheet's cell: a leading =, +, - or @ behind a '.
 void AppendTsvText(std::string& out, std::string_view utf8);
 

@@ -3,24 +3,37 @@
 //
 // Candidates: two users are compared when they share a value of a feature
 // that opens comparisons (pairs/features.h) held by at most kMostSharing
-// users; a more common value opens none, but its holders still meet through
-// their other values. Each pair is compared once.
+// users, or agree on every compared field but one. A more common value
+// opens none of its own, is named in the list with its holders' count, and
+// its holders still meet through their other values. Each pair is
+// compared once. A user is compared with at most kMostCompared of the
+// later users it shares values with, through its rarest values first; the
+// candidates past that are left out, and counted.
+//
+// Crowds: more than kMostSharing users identical in every compared field
+// are one group whatever their weight. Its first user stands for all in the
+// comparisons; it is listed as its first user paired with each of the
+// others, and its other pairs are counted, not listed.
 //
 // Groups: the users joined by pairs at or above the threshold. A group of
 // three or four shows all its pairs, those below the threshold as implied;
-// a larger group only its pairs at or above. A group stands at its best
-// pair's place; within a group, the stronger pair first, then the lower
-// record numbers. With the pairs below the threshold asked for, those down
-// to the floor follow the groups, strongest first.
+// a pair of theirs that no shared value made a candidate is compared then,
+// and counted like the others. A larger group shows only its pairs at or
+// above. A group stands at its best pair's place; within a group, the
+// stronger pair first, then the lower record numbers. With the pairs below
+// the threshold asked for, those down to the floor follow the groups,
+// strongest first.
 //
-// Bounds: at most kMostUsers users; at most kMostKeptPairs pairs are kept,
-// and when more reach the floor the weakest are let go, and counted.
+// Bounds: at most kMostUsers users; at most kept_room pairs are kept, and
+// when more reach the floor the weakest are let go, and counted.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "app/checks.h"
 #include "pairs/features.h"
@@ -33,6 +46,7 @@ namespace twinsift {
 // Record numbers are 16 bits: users 1 to 65535.
 inline constexpr std::size_t kMostUsers = 65535;
 inline constexpr std::uint16_t kMostSharing = 200;
+inline constexpr std::uint32_t kMostCompared = 64;
 
 // The threshold: a pair at it is kThresholdOdds times as likely a twin as
 // not, when 1 user in kPriorOneIn registered twice. The weights say how many
@@ -58,7 +72,6 @@ inline constexpr std::size_t kWholeGroupsFrom = 3;
 inline constexpr std::size_t kWholeGroupsUpTo = 4;
 
 // Users are numbered from 0 here: user n is record n + 1.
-// No defaults: a static table of them is zero bytes, set up at no cost.
 struct ScoredPair {
   std::uint16_t a;  // a < b
   std::uint16_t b;
@@ -69,15 +82,15 @@ struct ScoredPair {
 // users hold its value (0 for none), where the user stands among them and
 // how many holders follow it there (the ones with higher numbers).
 struct ValueIndex {
-  std::array<std::uint64_t, kMostUsers> sorted{};  // value << 16 | user
-  std::array<std::uint16_t, kMostUsers> holders{};
-  std::array<std::uint16_t, kMostUsers> position{};
-  std::array<std::uint16_t, kMostUsers> later_holders{};
+  std::vector<std::uint64_t> sorted;  // value << 16 | user
+  std::vector<std::uint16_t> holders;
+  std::vector<std::uint16_t> position;
+  std::vector<std::uint16_t> later_holders;
 };
 
 enum class PairStatus : std::uint8_t {
   kAbove,    // at or above the threshold
-  kImplied,  // below it, in a group of three or four
+  kImplied,  // below it, in a group: of three or four, or of identical users
   kBelow,    // below it, asked for, down to the floor
 };
 
@@ -88,18 +101,50 @@ struct ListedPair {
   FieldWeights weights;
   std::uint32_t group = 0;  // from 1; 0 for a pair below the threshold
   PairStatus status = PairStatus::kAbove;
+  // The crowd whose first user `a` is, paired with each of its others
+  // (`b` the first of them), or none.
+  const struct Crowd* crowd = nullptr;
 };
 
-// All zero bytes until used; main keeps it in static storage.
+// More than kMostSharing users identical in every compared field: user
+// `members[0]` and the others, in the order of their numbers.
+struct Crowd {
+  std::vector<std::uint16_t> members;
+  // Its pairs: each member with each other one.
+  std::uint64_t Pairs() const {
+    const std::uint64_t n = members.size();
+    return n * (n - 1) / 2;
+  }
+};
+
+// A value held by more than kMostSharing users, which opens no comparisons
+// of its own: its feature, a user who holds it, and how many do.
+struct CommonValue {
+  Feature feature;
+  std::uint16_t holder;
+  std::uint32_t holders;
+};
+
+// What the list leaves out for want of room or time.
+struct LeftOut {
+  std::uint64_t let_go = 0;             // pairs at or above the floor that did not fit
+  std::uint64_t past_limit = 0;         // candidates past a user's kMostCompared
+  std::uint32_t users_at_limit = 0;     // users who reached it
+};
+
 struct PairListStorage {
   // The input, user n at n.
-  std::array<PairFields, kMostUsers> fields{};
-  std::array<std::array<std::int32_t, kCheckCount>, kMostUsers> check_keys{};
+  std::vector<PairFields> fields;
+  std::vector<std::array<std::int32_t, kCheckCount>> check_keys;
   std::uint32_t user_count = 0;
+  // At most this many pairs are kept at once.
+  std::size_t kept_room = kMostKeptPairs;
+  // The user whose compared pairs are asked for, if any.
+  std::optional<std::uint16_t> focus;
 
-  std::array<ValueIndex, kFeatureCount> values{};
+  std::array<ValueIndex, kFeatureCount> values;
   // The sort's second half and its counts.
-  std::array<std::uint64_t, kMostUsers> sort_scratch{};
+  std::vector<std::uint64_t> sort_scratch;
   std::array<std::uint32_t, 256> digit_counts{};
   ChanceLevels chance;
   TwinShares twin;
@@ -107,24 +152,30 @@ struct PairListStorage {
   // Worked out as the weights need them, also while the list is written.
   mutable HolderLog2 log2;
   // Per user: 1 + the user whose candidates were last gathered with it.
-  std::array<std::uint16_t, kMostUsers> met_by{};
-  // Per user: the root of its group, then its group's number and size.
-  std::array<std::uint16_t, kMostUsers> parent{};
-  std::array<std::uint32_t, kMostUsers> group_of{};
-  std::array<std::uint16_t, kMostUsers> group_size{};
+  std::vector<std::uint16_t> met_by;
+  // Per user: 1 + its crowd's index, for the crowd's members but the first.
+  std::vector<std::uint32_t> in_crowd;
+  std::vector<Crowd> crowds;
+  std::vector<CommonValue> common_values;
+  // Per user: the root of its group and its group's number (0 for none);
+  // per group number from 1, at n - 1, its size.
+  std::vector<std::uint16_t> parent;
+  std::vector<std::uint32_t> group_of;
+  std::vector<std::uint32_t> group_size;
 
   // The pairs at or above the floor, in the list's order once found.
-  std::array<ScoredPair, kMostKeptPairs> kept{};
-  std::size_t kept_count = 0;
-  // Pairs at or above the floor let go for want of room.
-  std::uint64_t let_go = 0;
+  std::vector<ScoredPair> kept;
+  // Every pair compared that holds the focus user.
+  std::vector<ScoredPair> focus_pairs;
+  LeftOut left_out;
   MilliBits threshold = 0;
   MilliBits floor = 0;
-  std::size_t above = 0;  // kept[0..above) are at or above the threshold
-  // Of the rest, those not shown as implied by their group.
-  std::size_t below = 0;
+  std::size_t above = 0;  // kept[0..above) are in groups: at or above the threshold, or crowds
   std::size_t groups = 0;
 };
+
+// Adds a user, the next record.
+void AddUser(PairListStorage& storage, const UserRec& user);
 
 // Compares the candidates of storage's users and puts the list in order.
 void FindPairs(PairListStorage& storage);
@@ -133,9 +184,24 @@ void FindPairs(PairListStorage& storage);
 ListedPair Weighed(const PairListStorage& storage, std::uint16_t a, std::uint16_t b);
 
 // Every listed pair in the list's order, to `visit(const ListedPair&)`;
-// the pairs below the threshold only when `below` is asked for.
+// the pairs below the threshold only when `below` is asked for. A crowd
+// comes as one pair that holds it.
 template <typename Visit>
 void ForEachListedPair(const PairListStorage& storage, bool below, Visit visit);
+
+// Every pair compared that holds the focus user, strongest first.
+std::vector<ListedPair> FocusPairs(const PairListStorage& storage);
+
+// What the list shows, by status, and what it leaves out of view.
+struct ListCounts {
+  std::uint64_t above = 0;    // rows at or above the threshold
+  std::uint64_t implied = 0;  // rows below it, shown in their groups
+  std::uint64_t below = 0;    // rows below it, down to the floor, outside groups
+  std::uint64_t groups = 0;
+  // The pairs of crowds that are not rows of their own.
+  std::uint64_t crowd_pairs_unlisted = 0;
+};
+ListCounts CountListed(const PairListStorage& storage);
 
 // What the weights are worked out from: how many users hold each value,
 // the chance levels.
@@ -171,7 +237,7 @@ void ForEachListedPair(const PairListStorage& storage, bool below, Visit visit) 
     start = end;
   }
   if (!below) return;
-  for (std::size_t n = storage.above; n < storage.kept_count; ++n) {
+  for (std::size_t n = storage.above; n < storage.kept.size(); ++n) {
     if (detail::InWholeGroup(storage, storage.kept[n])) continue;
     visit(Weighed(storage, storage.kept[n].a, storage.kept[n].b));
   }

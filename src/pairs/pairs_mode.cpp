@@ -1,5 +1,7 @@
 #include "pairs/pairs_mode.h"
 
+#include <memory>
+#include <new>
 #include <string>
 
 #include "app/user_pass.h"
@@ -9,20 +11,58 @@
 namespace twinsift {
 namespace {
 
+// The exit code of a --pairs run that cannot get the storage for its
+// users: the system's own number for too little memory.
+constexpr int kNoMemoryExitCode = 8;
+
 // Returns the whole records after record 0.
 std::uint64_t ReadUsers(const char* user_file_name, UserFile& file, PairsModeStorage& storage) {
-  PairListStorage& list = storage.list;
-  list.user_count = 0;
   return PassOverUsers(file, user_file_name, kMostUsers, [&](RecordView record, std::uint16_t) {
     const UserRec user = DecodeUserRec(record);
-    const std::size_t n = list.user_count++;
-    list.fields[n] = MakePairFields(user);
-    for (const Check& check : kChecks)
-      list.check_keys[n][check.kind] = check.key(user);
-    storage.shown[n] = {FixedText<kNameRoom>{user.name}, FixedText<kPhoneRoom>{user.phone},
-                        user.birthdate};
+    AddUser(storage.list, user);
+    storage.shown.push_back(
+        {FixedText<kNameRoom>{user.name}, FixedText<kPhoneRoom>{user.phone}, user.birthdate});
   });
 }
+
+// The counts of the focus user's pairs, by status.
+ListCounts CountFocus(const std::vector<ListedPair>& pairs) {
+  ListCounts counts;
+  for (const ListedPair& pair : pairs) {
+    ++(pair.status == PairStatus::kAbove     ? counts.above
+       : pair.status == PairStatus::kImplied ? counts.implied
+                                             : counts.below);
+  }
+  return counts;
+}
+
+bool AnyCapped(const ListedPair& pair) {
+  return pair.weights.capped != 0;
+}
+
+class PairWriter {
+ public:
+  PairWriter(const PairRequest& request, const PairText& text, ListOutput& out)
+      : request_(request), text_(text), out_(out) {}
+
+  void Write(const ListedPair& pair) {
+    capped_ = capped_ || AnyCapped(pair);
+    if (request_.form == PairForm::kText) {
+      rank_ = AppendPair(out_.text(), rank_, pair, text_);
+    } else {
+      rank_ = AppendTsvPair(out_.text(), rank_, pair, text_);
+    }
+    out_.WriteDue();
+  }
+  bool capped() const { return capped_; }
+
+ private:
+  const PairRequest& request_;
+  const PairText& text_;
+  ListOutput& out_;
+  std::size_t rank_ = 1;
+  bool capped_ = false;
+};
 
 void WritePairs(const PairRequest& request, const PairsModeStorage& storage, ListSummary summary,
                 ListOutput& out) {
@@ -30,38 +70,66 @@ void WritePairs(const PairRequest& request, const PairsModeStorage& storage, Lis
   const PairText text{{storage.shown.data(), list.user_count},
                       {request.form == PairForm::kTabSeparated || os::Os().screen_takes_utf8(),
                        os::kScreenLineEnd}};
+  std::vector<ListedPair> focus;
+  if (list.focus) {
+    focus = FocusPairs(list);
+    summary.counts = CountFocus(focus);
+  }
   if (request.form == PairForm::kText) {
-    AppendListHead(out.text(), list.threshold, text.style);
+    AppendListHead(out.text(), summary, text.style);
   } else {
     AppendTsvHeader(out.text(), text.style);
   }
-  std::size_t rank = 0;
-  ForEachListedPair(list, request.below, [&](const ListedPair& pair) {
-    if (request.form == PairForm::kText) {
-      AppendPair(out.text(), ++rank, pair, text);
-    } else {
-      AppendTsvPair(out.text(), ++rank, pair, text);
-    }
-    out.WriteDue();
-  });
-  if (request.form == PairForm::kText) AppendLastLines(out.text(), summary, text.style);
+  PairWriter writer(request, text, out);
+  if (list.focus) {
+    for (const ListedPair& pair : focus)
+      writer.Write(pair);
+  } else {
+    ForEachListedPair(list, request.below, [&](const ListedPair& pair) { writer.Write(pair); });
+  }
+  summary.capped_shown = writer.capped();
+  if (request.form == PairForm::kText) AppendLastLines(out.text(), summary, text);
   out.Finish();
+}
+
+void ComparePairs(const char* user_file_name, UserFile& file, const PairRequest& request,
+                  PairsModeStorage& storage) {
+  const std::uint64_t users_in_file = ReadUsers(user_file_name, file, storage);
+  PairListStorage& list = storage.list;
+  if (request.user && *request.user > list.user_count) {
+    ErrorLine("twinsift: --user=" + std::to_string(*request.user) + ": " + user_file_name +
+              " holds " + std::to_string(list.user_count) + " users");
+    os::End(kUsageExitCode);
+  }
+  if (request.user) list.focus = static_cast<std::uint16_t>(*request.user - 1);
+  ListOutput out;
+  // Said on standard error too, since a script may read only the list.
+  out.SetNotice(UsersLeftOutNotice(user_file_name, users_in_file, kMostUsers, "compared"));
+  FindPairs(list);
+  ListSummary summary;
+  summary.threshold = list.threshold;
+  summary.floor = list.floor;
+  summary.counts = CountListed(list);
+  summary.below_shown = request.below;
+  summary.left_out = list.left_out;
+  summary.users = list.user_count;
+  summary.users_left_out = users_in_file - list.user_count;
+  summary.common_values = list.common_values;
+  if (request.user) summary.focus = request.user;
+  WritePairs(request, storage, summary, out);
 }
 
 }  // namespace
 
-void ListPairs(const char* user_file_name, UserFile& file, const PairRequest& request,
-               PairsModeStorage& storage) {
-  const std::uint64_t users_in_file = ReadUsers(user_file_name, file, storage);
-  ListOutput out;
-  // Said on standard error too, since a script may read only the list.
-  out.SetNotice(UsersLeftOutNotice(user_file_name, users_in_file, kMostUsers, "compared"));
-  PairListStorage& list = storage.list;
-  FindPairs(list);
-  const ListSummary summary{
-      list.threshold, list.floor,  list.above,      list.below,
-      request.below,  list.let_go, list.user_count, users_in_file - list.user_count};
-  WritePairs(request, storage, summary, out);
+void ListPairs(const char* user_file_name, UserFile& file, const PairRequest& request) {
+  try {
+    const auto storage = std::make_unique<PairsModeStorage>();
+    ComparePairs(user_file_name, file, request, *storage);
+  } catch (const std::bad_alloc&) {
+    ErrorLine(std::string("twinsift: not enough memory to compare the users of ") +
+              user_file_name);
+    os::End(kNoMemoryExitCode);
+  }
 }
 
 }  // namespace twinsift

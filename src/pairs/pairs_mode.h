@@ -3,7 +3,9 @@
 // is created or changed and the screen is not cleared.
 #pragma once
 
-#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "pairs/pair_format.h"
 #include "pairs/pair_list.h"
@@ -16,15 +18,22 @@ enum class PairForm { kText, kTabSeparated };
 struct PairRequest {
   PairForm form = PairForm::kText;
   bool below = false;  // the pairs below the threshold too, down to the floor
+  // Only the pairs compared that hold this record, whatever their weight.
+  std::optional<std::uint16_t> user;
 };
 
-// All zero bytes until used; main keeps it in static storage.
+// The exit code for an argument the program does not take, or a record
+// --user=N names that the file does not hold; no error stop uses 1.
+inline constexpr int kUsageExitCode = 1;
+
+// Taken only by the --pairs mode, as the users are read.
 struct PairsModeStorage {
   PairListStorage list;
-  std::array<ShownUser, kMostUsers> shown{};
+  std::vector<ShownUser> shown;
 };
 
-void ListPairs(const char* user_file_name, UserFile& file, const PairRequest& request,
-               PairsModeStorage& storage);
+// Stops with exit code 8, said on standard error, when the storage for the
+// file's users cannot be had.
+void ListPairs(const char* user_file_name, UserFile& file, const PairRequest& request);
 
 }  // namespace twinsift

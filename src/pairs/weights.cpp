@@ -231,7 +231,9 @@ FieldWeights Weigh(const Comparison& comparison, std::size_t a, std::size_t b,
   if (LooksLikeHousehold(comparison)) {
     for (const Field field : {Field::kPhone, Field::kPassword}) {
       MilliBits& bits = weights.bits[static_cast<std::size_t>(field)];
-      bits = std::min(bits, kHouseholdBits);
+      if (bits <= kHouseholdBits) continue;
+      bits = kHouseholdBits;
+      weights.capped |= static_cast<std::uint8_t>(1u << static_cast<std::size_t>(field));
     }
   }
   for (const MilliBits bits : weights.bits)

@@ -140,6 +140,9 @@ class LevelWeights {
 struct FieldWeights {
   std::array<MilliBits, kFieldCount> bits{};
   MilliBits total = 0;
+  // The fields whose bits the household rule cut, one bit per field.
+  std::uint8_t capped = 0;
+  bool Capped(std::size_t field) const { return (capped >> field & 1u) != 0; }
 };
 
 // What a pair's weights are worked out from, beside its comparison.

@@ -33,9 +33,10 @@ void CheckBreak() {
 
 }  // namespace
 
-void ConsoleStartUp() {
-  os::Os().guard_standard_channels();
+bool ConsoleStartUp() {
+  const bool output_closed = os::Os().guard_standard_channels();
   os::Os().install_break_handler();
+  return output_closed;
 }
 
 void ClearScreen() {

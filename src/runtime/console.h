@@ -21,8 +21,9 @@ inline constexpr char kBell = 7;
 // The exit code of a run ended by Ctrl-C or Ctrl-Break.
 inline constexpr int kBreakExitCode = 255;
 
-// Installs the Ctrl-C handling; call once before the first screen write.
-void ConsoleStartUp();
+// Installs the Ctrl-C handling and guards the standard channels; call once
+// before the first screen write. True when standard output was closed.
+bool ConsoleStartUp();
 
 void ClearScreen();
 

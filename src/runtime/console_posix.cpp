@@ -56,9 +56,11 @@ constexpr std::string_view kClearSequence = "\x1b[H\x1b[2J";
 // Where there is no null device (a chroot, a namespace without /dev), the
 // root directory, opened for reading, holds the place: writes to it fail,
 // and no file of the program's ever becomes a standard channel.
-void GuardStandardChannels() {
+bool GuardStandardChannels() {
+  bool output_closed = false;
   for (int channel = STDIN_FILENO; channel <= STDERR_FILENO; ++channel) {
     if (::fcntl(channel, F_GETFD) != -1 || errno != EBADF) continue;
+    output_closed = output_closed || channel == STDOUT_FILENO;
     // The lowest free descriptor: this channel, as the ones below are open.
     int stand_in = ::open("/dev/null", channel == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     if (stand_in < 0) stand_in = ::open("/", O_RDONLY | O_DIRECTORY);
@@ -67,6 +69,7 @@ void GuardStandardChannels() {
       ::close(stand_in);
     }
   }
+  return output_closed;
 }
 
 // A shell starts background jobs with SIGINT ignored, so that a Ctrl-C

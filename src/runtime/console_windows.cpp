@@ -27,15 +27,18 @@ BOOL WINAPI NoteBreak(DWORD event) {
 
 }  // namespace
 
-void GuardStandardChannels() {
+bool GuardStandardChannels() {
+  bool output_closed = false;
   for (const DWORD channel : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
     const HANDLE handle = ::GetStdHandle(channel);
     if (handle != nullptr && handle != INVALID_HANDLE_VALUE) continue;
+    output_closed = output_closed || channel == STD_OUTPUT_HANDLE;
     const HANDLE null =
         ::CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (null != INVALID_HANDLE_VALUE) ::SetStdHandle(channel, null);
   }
+  return output_closed;
 }
 
 // A process started with Ctrl-C ignored (SetConsoleCtrlHandler(NULL, TRUE)

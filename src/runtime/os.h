@@ -77,8 +77,9 @@ struct Calls {
   // The console.
   // Opens the null device (or, where there is none, something else that
   // takes no writes) onto every standard channel that is closed, so that no
-  // file the program opens later takes the place of one.
-  void (*guard_standard_channels)();
+  // file the program opens later takes the place of one. True when standard
+  // output was one of them.
+  bool (*guard_standard_channels)();
   // Notes Ctrl-C (and Ctrl-Break, where there is one) instead of ending the
   // program, keeps a closed pipe and a file-size limit from killing it, and
   // ends it at once on a second break while the first waits. A break that

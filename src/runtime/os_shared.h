@@ -25,7 +25,7 @@ bool IsTerminal(Handle handle);
 bool FileOfHandle(Handle handle, FileId* id);
 bool FileOfName(const char* name, FileId* id);
 bool ScreenTakesUtf8();
-void GuardStandardChannels();
+bool GuardStandardChannels();
 void InstallBreakHandler();
 Break TakeBreak();
 int ClearTerminal();

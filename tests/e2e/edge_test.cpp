@@ -22,9 +22,9 @@ const std::vector<UserFields> kTwins = {
 // which also lists /?.
 std::string Usage() {
   const bool windows = TargetIsWindows();
-  return std::string("usage: twinsift [--pairs [--all] | --pairs=tsv [--all] | --help | -h | ") +
-         (windows ? "/? | " : "") +
-         "--version]\n"
+  return std::string("usage: twinsift [--pairs | --pairs=tsv] [--all] [--user=N]\n") +
+         "       twinsift --help | -h | " + (windows ? "/? | " : "") +
+         "--version\n"
          "Lists the users of USERFILE.DAT, in the current directory, who may have\n"
          "registered twice, in the report TWINSIFT.DUP beside it. Run it with no\n"
          "argument in the host's data directory. Only the first 10000 users are\n"
@@ -35,6 +35,8 @@ std::string Usage() {
          "               weighed, strongest first; writes no file\n"
          "  --pairs=tsv  the same pairs as tab-separated values, for scripts\n"
          "  --all        with either, the pairs below the threshold too\n"
+         "  --user=N     with either, every pair compared that holds record N, whether\n"
+         "               or not it reaches the threshold\n"
          "  -h, --help   show this help and exit\n" +
          (windows ? "  /?           the same as --help\n" : "") +
          "  --version    show the version and exit\n"
@@ -201,8 +203,13 @@ TEST(Arguments, HelpAndVersionOnStandardOutputAnythingElseIsAMistake) {
       {{"--pairs=csv"}, 1, "", Unknown("--pairs=csv") + kUsage},
       {{"--pairs", "--pairs=tsv"}, 1, "", Unknown("--pairs=tsv") + kUsage},
       {{"--all"}, 1, "", Unknown("--all") + kUsage},
+      {{"--user=2", "--all"}, 1, "", Unknown("--user=2") + kUsage},
       {{"--pairs", "--all", "--all"}, 1, "", Unknown("--all") + kUsage},
       {{"--pairs=tsv", "-x"}, 1, "", Unknown("-x") + kUsage},
+      {{"--pairs", "--user=0"}, 1, "", Unknown("--user=0") + kUsage},
+      {{"--pairs", "--user=65536"}, 1, "", Unknown("--user=65536") + kUsage},
+      {{"--pairs", "--user=2x"}, 1, "", Unknown("--user=2x") + kUsage},
+      {{"--pairs", "--user=1", "--user=2"}, 1, "", Unknown("--user=2") + kUsage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.front());

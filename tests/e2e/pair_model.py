@@ -469,9 +469,12 @@ class Model:
         household = agrees(levels[2]) and not swapped and (
             first == L["different"] or
             (first in (L["one edit"], L["sound"]) and levels[3] == L["different"]))
+        self.capped = set()
         if household:
-            bits[2] = min(bits[2], 1000)
-            bits[4] = min(bits[4], 1000)
+            for field in (2, 4):
+                if bits[field] > 1000:
+                    bits[field] = 1000
+                    self.capped.add(field)
         return levels, swapped, bits, sum(bits)
 
     def candidates(self):
@@ -541,7 +544,7 @@ class Model:
             g = group.get(a) if group.get(a) is not None and group.get(a) == group.get(b) else None
             status = "above" if tot >= self.threshold else ("implied" if whole(g) else "below")
             return dict(a=a, b=b, levels=levels, swapped=swapped, bits=bits, total=tot, group=g,
-                        status=status)
+                        status=status, capped=set(self.capped))
         out = []
         for g in range(1, len(number) + 1):
             if whole(g):
@@ -553,9 +556,16 @@ class Model:
         shown_below = [p for p in below if not (group.get(p[0]) is not None and
                                                 group.get(p[0]) == group.get(p[1]) and
                                                 whole(group.get(p[0])))]
+        # Every pair a group of three or four shows is counted by its status.
+        grouped = [entry(a, b) for a, b in
+                   {p for g in number.values() if whole(g)
+                    for p in combinations(sorted(members[g]), 2)} | set(above)]
+        counts = dict(above=sum(p["status"] == "above" for p in grouped),
+                      implied=sum(p["status"] == "implied" for p in grouped),
+                      below=len(shown_below), groups=len(number))
         if below_too:
             out += [entry(a, b) for a, b in shown_below]
-        return out, len(above), len(shown_below)
+        return out, counts
 
 
 # --- Layout -------------------------------------------------------------------
@@ -570,11 +580,13 @@ def signed(milli):
     return text if text.startswith("-") or text == "0.0" else "+" + text
 
 
-def short_date(day):
+def list_date(day):
     if day == -1:
-        return "  -  -  "
+        return ""
+    if not 0 <= day <= 3068036:
+        return "--"
     d, m, y = split_day(day)
-    return "%02d-%02d-%02d" % (m, d, y % 100)
+    return "%02d-%02d-%04d" % (m, d, y)
 
 
 def short_name(name):
@@ -586,22 +598,36 @@ def short_name(name):
 
 def user_columns(user, record):
     name = user.name[:37]
-    return "%5d %s %s  %s" % (record, utf8(short_name(name)), utf8(user.phone_stored[:12]),
-                              short_date(user.birthdate))
+    line = "%5d %s %s  %s" % (record, utf8(short_name(name)), utf8(user.phone_stored[:12]),
+                              list_date(user.birthdate))
+    return line.rstrip(" ")
 
 
 def cell(pair, field):
     level = LEVELS[pair["levels"][field]]
     bits = signed(pair["bits"][field])
-    return FIELDS[field].ljust(13) + level + " " * (17 - len(level) - len(bits)) + bits
+    mark = "*" if field in pair["capped"] else ""
+    return FIELDS[field].ljust(13) + level + " " * (17 - len(level) - len(bits)) + bits + mark
+
+
+def plural(count, one, many):
+    return "%d %s" % (count, one if count == 1 else many)
 
 
 def text_list(model, below_too):
-    listed, above, below = model.listed(below_too)
+    listed, counts = model.listed(below_too)
     t = bits_text(model.threshold)
     lines = ["Likely twins, strongest first: pairs whose weights add up to %s bits or more." % t,
              "At that threshold a pair is a twin with a probability of 0.90, if 1 user in 20",
-             "registered twice. Per field: how far the two agree, and the bits that added.", ""]
+             "registered twice. Per field: how far the two agree, and the bits that added.",
+             "%d users compared; listed: %s in %s." % (
+                 model.n, plural(counts["above"] + counts["implied"], "pair", "pairs"),
+                 plural(counts["groups"], "group", "groups"))]
+    if below_too:
+        lines.append(plural(counts["below"], "pair", "pairs") +
+                     " below the threshold follow the groups.")
+    lines += ["A group is the users that such pairs join, likely one person; a group of",
+              "three or four shows all its pairs, those below the threshold too.", ""]
     notes = {"above": "", "implied": ", below the threshold, in the group",
              "below": ", below the threshold"}
     for rank, p in enumerate(listed, 1):
@@ -613,10 +639,14 @@ def text_list(model, below_too):
         for user in (p["a"], p["b"]):
             lines.append("  " + user_columns(model.users[user], user + 1))
         lines.append("")
-    lines.append("%d %s at or above the threshold of %s bits." %
-                 (above, "pair" if above == 1 else "pairs", t))
-    lines.append("%d %s below it, down to %s bits, %s" % (
-        below, "pair" if below == 1 else "pairs", bits_text(model.floor),
+    if any(p["capped"] for p in listed):
+        lines += ["* capped: the phones agree and the first names differ, as in a household,",
+                  "  so the phone and the password add at most 1.0 bit each."]
+    lines.append("%s at or above the threshold of %s bits." %
+                 (plural(counts["above"], "pair", "pairs"), t))
+    lines.append("%s below it are shown in their groups." % plural(counts["implied"], "pair", "pairs"))
+    lines.append("%s below it, down to %s bits, %s" % (
+        plural(counts["below"], "pair", "pairs"), bits_text(model.floor),
         "follow the groups." if below_too else "were left out; --all shows them."))
     return "".join(line + "\n" for line in lines)
 
@@ -626,14 +656,14 @@ def cell_text(text):
 
 
 def iso(day):
-    if day == -1:
+    if not 0 <= day <= 3068036:
         return ""
     d, m, y = split_day(day)
     return "%04d-%02d-%02d" % (y, m, d)
 
 
 def tsv_list(model, below_too):
-    listed, _, _ = model.listed(below_too)
+    listed, _ = model.listed(below_too)
     head = ["rank", "status", "group", "weight", "record_1", "record_2"]
     for field in FIELDS:
         name = field.replace(" ", "_")

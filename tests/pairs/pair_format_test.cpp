@@ -54,10 +54,36 @@ TEST(AppendPair, FitsInEightyColumns) {
     user.name = FixedText<kNameRoom>{std::string(68, 'W')};
     user.phone = FixedText<kPhoneRoom>{"+1 212 555 1"};
   }
+  pair.weights.capped = 0b10100;
+  Crowd crowd;
+  for (std::uint16_t user = 0; user < 65535; ++user)
+    crowd.members.push_back(user);
+  ListedPair crowd_pair = pair;
+  crowd_pair.a = 0;
+  crowd_pair.b = 1;
+  crowd_pair.crowd = &crowd;
+  const std::vector<CommonValue> common = {
+      {Feature::kPhoneNumber, 65534, 65535}, {Feature::kLastSeven, 65534, 65535},
+      {Feature::kWholeName, 65534, 65535},   {Feature::kPassword, 65534, 65535},
+      {Feature::kBirthdate, 65534, 65535},   {Feature::kFirstCheckKey, 65534, 65535},
+  };
+  ListSummary summary;
+  summary.threshold = summary.floor = 99999;
+  summary.counts = {4294967295u, 4294967295u, 4294967295u, 65535, 2147385345u};
+  summary.below_shown = true;
+  summary.left_out = {4294967295u, 4294967295u, 65535};
+  summary.users = 65535;
+  summary.users_left_out = 4294967295u;
+  summary.common_values = common;
+  summary.capped_shown = true;
   std::string out;
-  AppendListHead(out, 99999, {});
-  AppendPair(out, 9999999, pair, {users, {}});
-  AppendLastLines(out, {99999, 99999, 9999999, 9999999, false, 0, 65535, 0}, {});
+  for (const bool focus : {false, true}) {
+    summary.focus = focus ? std::optional<std::uint16_t>(65535) : std::nullopt;
+    AppendListHead(out, summary, {});
+    AppendPair(out, 9999999, pair, {users, {}});
+    AppendPair(out, 999999, crowd_pair, {users, {}});
+    AppendLastLines(out, summary, {users, {}});
+  }
   std::istringstream lines(out);
   for (std::string line; std::getline(lines, line);)
     EXPECT_LE(line.size(), 80u) << line;

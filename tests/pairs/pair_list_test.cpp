@@ -29,13 +29,8 @@ class PairList {
                      static_cast<DayNumber>(100000 + 11 * n)});
     }
     all.insert(all.end(), users.begin(), users.end());
-    for (const User& user : all) {
-      const UserRec record{user.name, user.password, user.phone, user.birthdate};
-      const std::size_t n = storage_->user_count++;
-      storage_->fields[n] = MakePairFields(record);
-      for (const Check& check : kChecks)
-        storage_->check_keys[n][check.kind] = check.key(record);
-    }
+    for (const User& user : all)
+      AddUser(*storage_, UserRec{user.name, user.password, user.phone, user.birthdate});
     FindPairs(*storage_);
     ForEachListedPair(*storage_, true, [this](const ListedPair& pair) { listed_.push_back(pair); });
   }

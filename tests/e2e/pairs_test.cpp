@@ -216,5 +216,206 @@ TEST(Pairs, AFifoIsRefusedAsARunRefusesIt) {
   EXPECT_EQ(result.errors, "Runtime error 005 at 0003:0001.\n");
 }
 
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+// The TSV's rows, without its header: each cell of each row.
+std::vector<std::vector<std::string>> Rows(const std::string& tsv) {
+  std::vector<std::vector<std::string>> rows;
+  const std::vector<std::string> lines = Lines(tsv);
+  for (std::size_t n = 1; n < lines.size(); ++n) {
+    std::vector<std::string> cells;
+    std::istringstream in(lines[n]);
+    for (std::string cell; std::getline(in, cell, '\t');)
+      cells.push_back(cell);
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+const UserFields kOtto{"Otto Kranz", "tulip7", "303-555-0101", 142518};
+
+// 200 holders of one value still open comparisons: 200 identical users are
+// compared pair by pair (each with at most so many later ones) and joined
+// into one group. 201 are one group all the same, whatever their weight:
+// its first user with each of the others, every record number shown, the
+// other pairs counted, and each of their values named with its holders.
+TEST(Pairs, IdenticalUsersFormOneGroupWhateverTheirNumber) {
+  for (const std::size_t count : {200u, 201u}) {
+    SCOPED_TRACE(count);
+    TempDir dir;
+    // Among enough strangers that a value of theirs is still rare.
+    const std::string users =
+        UserFileBytes(AmongStrangers(std::vector<UserFields>(count, kOtto), 10000));
+    const RunResult tsv = RunOn(dir, users, Arguments({"--pairs=tsv"}));
+    EXPECT_EQ(tsv.exit_code, 0);
+    std::set<std::string> records;
+    std::set<std::string> groups;
+    std::size_t rows = 0;
+    for (const std::vector<std::string>& row : Rows(tsv.screen)) {
+      if (std::stoi(row[4]) <= 10000) continue;
+      ++rows;
+      groups.insert(row[2]);
+      records.insert(row[4]);
+      records.insert(row[5]);
+    }
+    EXPECT_EQ(records.size(), count);
+    EXPECT_EQ(groups.size(), 1u);
+    const RunResult text = RunOn(dir, users, Arguments({"--pairs"}));
+    const std::string& list = text.screen;
+    if (count == 200) {
+      EXPECT_GT(rows, 200u);
+      EXPECT_EQ(list.find("identical to them"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(rows, 200u);
+    EXPECT_NE(list.find("  and the 199 other users identical to them in every compared field:\n"
+                        "    10003, 10004, 10005,"),
+              std::string::npos);
+    EXPECT_NE(list.find(" 10201\n"), std::string::npos);
+    EXPECT_NE(list.find("\n  201 users share the password of record 10001\n"), std::string::npos);
+    EXPECT_NE(list.find("\n19900 more pairs of identical users are not listed one by one.\n"),
+              std::string::npos);
+  }
+}
+
+// The options in any order; --user=N lists every pair compared that holds
+// record N, the weak ones too.
+TEST(Pairs, OptionsInAnyOrderAndOneUsersPairs) {
+  TempDir dir;
+  const std::string sample = ReadFile(std::string(TWINSIFT_SOURCE_DIR) + "/examples/USERFILE.DAT");
+  const RunResult usual = RunOn(dir, sample, Arguments({"--pairs", "--all"}));
+  const RunResult swapped = RunOn(dir, sample, Arguments({"--all", "--pairs"}));
+  EXPECT_EQ(swapped.exit_code, 0);
+  EXPECT_EQ(swapped.screen, usual.screen);
+
+  const RunResult one = RunOn(dir, sample, Arguments({"--user=19", "--pairs=tsv"}));
+  EXPECT_EQ(one.exit_code, 0);
+  const std::vector<std::vector<std::string>> rows = Rows(one.screen);
+  ASSERT_GT(rows.size(), 1u);
+  EXPECT_EQ(rows.front()[4] + " " + rows.front()[5], "19 20");
+  bool weak = false;
+  for (const std::vector<std::string>& row : rows) {
+    EXPECT_TRUE(row[4] == "19" || row[5] == "19");
+    weak = weak || std::stod(row[3]) < 0.0;
+  }
+  EXPECT_TRUE(weak) << one.screen;
+
+  const RunResult none = RunOn(dir, sample, Arguments({"--pairs", "--user=49"}));
+  EXPECT_EQ(none.exit_code, 1);
+  EXPECT_EQ(none.screen, "");
+  EXPECT_EQ(none.errors, "twinsift: --user=49: USERFILE.DAT holds 48 users\n");
+}
+
+// The list's only output is standard output: closed at start, it is an
+// error, not a list written to nothing.
+TEST(Pairs, AClosedStandardOutputIsAnError) {
+  TempDir dir;
+  RunOptions options = Arguments({"--pairs"});
+  options.close_stdout = true;
+  const RunResult result = RunOn(dir, UserFileBytes(AmongStrangers({kOtto, kOtto})), options);
+  EXPECT_EQ(result.exit_code, 6);
+  EXPECT_EQ(result.errors, "Runtime error 006 at 0001:0001.\n");
+}
+
+// Days outside 1600-01-01 to 9999-12-31 are no dates; years are shown whole,
+// so a century apart is not the same on the screen.
+TEST(Pairs, BirthdatesOutsideTheCalendarAreNoDates) {
+  TempDir dir;
+  const std::vector<UserFields> users = {
+      {"Otto Kranz", "tulip7", "303-555-0101", -2},
+      {"Otto Kranz", "tulip7", "303-555-0101", 2147483647},
+      {"Otto Kranz", "tulip7", "303-555-0101", 3068037},
+      {"Otto Kranz", "tulip7", "303-555-0101", 3068036},
+      {"Anna Berg", "alpha", "212-555-0147", 124226},  // 1940-02-14
+      {"Anna Berg", "alpha", "212-555-0147", 160751},  // 2040-02-14
+  };
+  const std::string bytes = UserFileBytes(AmongStrangers(users));
+  const RunResult tsv = RunOn(dir, bytes, Arguments({"--pairs=tsv", "--all"}));
+  std::set<std::string> dates;
+  for (const std::vector<std::string>& row : Rows(tsv.screen)) {
+    if (std::stoi(row[4]) <= 200) continue;
+    dates.insert(row.size() > 19 ? row[19] : "");
+    dates.insert(row.size() > 22 ? row[22] : "");
+  }
+  EXPECT_EQ(dates, (std::set<std::string>{"", "9999-12-31", "1940-02-14", "2040-02-14"}));
+  const RunResult text = RunOn(dir, bytes, Arguments({"--pairs", "--all"}));
+  EXPECT_NE(text.screen.find("303-555-0101  --\n"), std::string::npos) << text.screen;
+  EXPECT_NE(text.screen.find("303-555-0101  12-31-9999\n"), std::string::npos) << text.screen;
+  EXPECT_NE(text.screen.find("212-555-0147  02-14-2040\n"), std::string::npos) << text.screen;
+}
+
+// Every count is of the rows the list shows: the TSV's rows by status are
+// the text's last lines, whichever the file.
+TEST(Pairs, TheLastLinesCountTheRowsByStatus) {
+  TempDir dir;
+  const std::string sample = ReadFile(std::string(TWINSIFT_SOURCE_DIR) + "/examples/USERFILE.DAT");
+  const std::vector<std::string> files = {
+      sample, UserFileBytes(AmongStrangers({})),
+      UserFileBytes(AmongStrangers(std::vector<UserFields>(201, kOtto)))};
+  for (const std::string& file : files) {
+    std::map<std::string, std::size_t> rows;
+    for (const std::vector<std::string>& row :
+         Rows(RunOn(dir, file, Arguments({"--pairs=tsv", "--all"})).screen))
+      ++rows[row[1]];
+    const std::string text = RunOn(dir, file, Arguments({"--pairs", "--all"})).screen;
+    const auto count = [&text](const std::string& rest) {
+      for (const std::string& line : Lines(text)) {
+        const std::size_t space = line.find(' ');
+        if (space != std::string::npos && line.substr(space).starts_with(rest))
+          return line.substr(0, space);
+      }
+      return std::string("none");
+    };
+    EXPECT_EQ(count(" pair" + std::string(rows["above"] == 1 ? "" : "s") + " at or above"),
+              std::to_string(rows["above"]));
+    EXPECT_EQ(count(std::string(rows["implied"] == 1 ? " pair" : " pairs") + " below it are shown"),
+              std::to_string(rows["implied"]));
+    EXPECT_EQ(count(std::string(rows["below"] == 1 ? " pair" : " pairs") + " below it, down to"),
+              std::to_string(rows["below"]));
+  }
+}
+
+// Users who hold nothing at all share nothing: they are no pair.
+TEST(Pairs, UsersWhoShareOnlyEmptyFieldsAreNoPair) {
+  TempDir dir;
+  const std::vector<UserFields> empty(3, UserFields{"", "", "", kNoDate});
+  const RunResult result =
+      RunOn(dir, UserFileBytes(AmongStrangers(empty)), Arguments({"--pairs=tsv", "--all"}));
+  EXPECT_EQ(result.exit_code, 0);
+  for (const std::vector<std::string>& row : Rows(result.screen))
+    EXPECT_LE(std::stoi(row[4]), 200) << row[4] << " " << row[5];
+}
+
+// Two pairs of equal weight: the lower record numbers first.
+TEST(Pairs, EqualWeightsComeInTheOrderOfTheRecords) {
+  TempDir dir;
+  const UserFields eve{"Eve Ost", "tulip7", "303-555-0101", 142518};
+  const UserFields ida{"Ida Ost", "tulip8", "303-555-0202", 142519};
+  const RunResult result =
+      RunOn(dir, UserFileBytes(AmongStrangers({ida, eve, ida, eve})), Arguments({"--pairs=tsv"}));
+  const std::vector<std::vector<std::string>> rows = Rows(result.screen);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][3], rows[1][3]);
+  EXPECT_EQ(rows[0][4] + " " + rows[0][5], "201 203");
+  EXPECT_EQ(rows[1][4] + " " + rows[1][5], "202 204");
+}
+
+// No pair at all: the counts still read as counts.
+TEST(Pairs, NoPairIsZeroPairs) {
+  TempDir dir;
+  const RunResult result = RunOn(dir, UserFileBytes(AmongStrangers({})), Arguments({"--pairs"}));
+  EXPECT_NE(result.screen.find("\n0 pairs at or above the threshold of "), std::string::npos)
+      << result.screen;
+  EXPECT_NE(result.screen.find("; listed: 0 pairs in 0 groups.\n"), std::string::npos)
+      << result.screen;
+}
+
 }  // namespace
 }  // namespace twinsift::e2e

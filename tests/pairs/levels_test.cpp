@@ -117,6 +117,7 @@ TEST(BirthdateLevels, NearCoversTheSlipsOfWritingADate) {
       {Day(1990, 3, 14), Level::kNear},
       {Day(1991, 3, 15), Level::kNear},
       {Day(1890, 3, 15), Level::kNear},
+      {Day(2090, 3, 15), Level::kNear},  // a hundred years off, two digits apart
       {Day(1990, 3, 25), Level::kNear},  // 03-25-1990: one digit
       {Day(1909, 3, 15), Level::kNear},  // 03-15-1909: two digits swapped
       {Day(1990, 5, 3), Level::kDifferent},

@@ -20,8 +20,9 @@ struct User {
 // below the threshold. Record n + 1 is user n.
 class PairList {
  public:
-  explicit PairList(const std::vector<User>& users)
+  explicit PairList(const std::vector<User>& users, std::size_t kept_room = kMostKeptPairs)
       : storage_(std::make_unique<PairListStorage>()) {
+    storage_->kept_room = kept_room;
     std::vector<User> all;
     for (std::size_t n = 0; n < 300; ++n) {
       const std::string tag = std::to_string(10000 + n);
@@ -110,6 +111,28 @@ TEST(PairList, GroupsInTheOrderOfTheirBestPairs) {
     } else {
       EXPECT_LE(listed[n].weights.total, listed[n - 1].weights.total);
     }
+  }
+}
+
+// When more pairs reach the floor than there is room for, the weaker half
+// is let go, and counted; the strongest stay.
+TEST(PairList, AFullRoomLetsTheWeakerPairsGo) {
+  std::vector<User> users;
+  for (int person = 0; person < 40; ++person) {
+    const std::string tag = std::to_string(100 + person);
+    const User user{"Ann" + tag + " Quist" + tag, "pw" + tag, "505-555-0" + tag, 140000 + person};
+    User slip = user;
+    if (person % 2 == 1) slip.password += "x";
+    users.push_back(user);
+    users.push_back(slip);
+  }
+  const PairList cramped(users, 16);
+  EXPECT_GT(cramped.storage().left_out.let_go, 0u);
+  ASSERT_FALSE(cramped.listed().empty());
+  // Kept: the exact copies, of the even people, not the slips.
+  for (const ListedPair& pair : cramped.listed()) {
+    EXPECT_EQ(pair.b, pair.a + 1);
+    EXPECT_EQ((pair.a - PairList::At(0)) / 2 % 2, 0) << pair.a;
   }
 }
 

@@ -112,8 +112,15 @@ mkdir -p "$worst"
 if [ ! -s "$worst/USERFILE.DAT" ] || [ "$generator" -nt "$worst/USERFILE.DAT" ]; then
   "$generator" shared 65535 "$worst/USERFILE.DAT"
 fi
+# Five groupings into blocks of 200, each user in five of them: the most
+# candidates a user can have, bounded by the comparison limit.
+fiveway="$work/fiveway-64k"
+mkdir -p "$fiveway"
+if [ ! -s "$fiveway/USERFILE.DAT" ] || [ "$generator" -nt "$fiveway/USERFILE.DAT" ]; then
+  "$generator" fiveway 65535 "$fiveway/USERFILE.DAT"
+fi
 declare -A large_wall large_memory
-for name in plain-64k shared-64k; do
+for name in plain-64k shared-64k fiveway-64k; do
   read -r wall cpu_time peak <<<"$("${pin[@]}" "$runner" 3 "$work/$name" "$twinsift" --pairs)"
   large_wall[$name]=$(awk -v s="$wall" 'BEGIN { printf "%.0f", s * 1000 }')
   large_memory[$name]=$peak
@@ -157,8 +164,13 @@ for name in disguised-a disguised-b; do
   at_least "pair list, $name: twins at or above the threshold (%)" "${precision[$name]}" 85
   at_least "pair list, $name: twins found (%)" "${recall[$name]}" 80
 done
-for name in plain-64k shared-64k; do
-  check "twinsift --pairs, $name (ms)" "${large_wall[$name]}" 2000
+for name in plain-64k shared-64k fiveway-64k; do
+  check "twinsift --pairs, $name (ms)" "${large_wall[$name]}" 1000
+done
+# Any file within 12 times a realistic 10000-user list.
+for name in plain-64k shared-64k fiveway-64k; do
+  check "twinsift --pairs, $name / plain-a" \
+    "$(awk -v a="${large_wall[$name]}" -v b="${planted_wall[plain-a]}" 'BEGIN { printf "%.1f", a / b }')" 12
 done
 # The median peaks, within one step of two 64 KiB fault-around windows.
 growth=$((median_memory[typical-1M] - median_memory[typical-10k]))

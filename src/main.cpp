@@ -120,14 +120,13 @@ struct PairsArguments {
 PairsArguments PairsAskedFor(int argc, char** argv) {
   PairRequest request;
   bool form = false;
-  bool all = false;
   for (int n = 1; n < argc; ++n) {
     const std::string_view argument = argv[n];
     if ((argument == "--pairs" || argument == "--pairs=tsv") && !form) {
       form = true;
       request.form = argument == "--pairs" ? PairForm::kText : PairForm::kTabSeparated;
-    } else if (argument == "--all" && !all) {
-      all = request.below = true;
+    } else if (argument == "--all" && !request.below) {
+      request.below = true;
     } else if (const std::optional<std::uint16_t> user = UserAskedFor(argument);
                user && !request.user) {
       request.user = user;

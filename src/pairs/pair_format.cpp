@@ -270,8 +270,9 @@ std::size_t AppendPair(std::string& out, std::size_t rank, const ListedPair& pai
   out += Bits(pair.weights.total);
   out += " bits";
   // A crowd is a group of its own, whatever its weight.
-  out += StatusNote(rows > 1 && pair.status == PairStatus::kImplied ? PairStatus::kBelow
-                                                                    : pair.status);
+  out += StatusNote(pair.crowd != nullptr && pair.status == PairStatus::kImplied
+                        ? PairStatus::kBelow
+                        : pair.status);
   AppendLine(out, "", text.style);
   AppendCells(out, pair, text.style);
   for (const std::uint16_t user : {pair.a, pair.b}) {

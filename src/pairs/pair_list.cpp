@@ -243,13 +243,23 @@ bool IsCrowdPair(const PairListStorage& storage, const ScoredPair& pair) {
 }
 
 // A crowd's pair: its first user and its second, whatever their weight.
+// The focus user, when it is one of the others, is the first user's pair
+// too: it was compared through the first user.
 void KeepCrowdPairs(PairListStorage& storage) {
   const WeightSources sources = SourcesOf(storage);
-  for (const Crowd& crowd : storage.crowds) {
-    const std::uint16_t a = crowd.members[0];
-    const std::uint16_t b = crowd.members[1];
+  const auto weighed = [&](std::uint16_t a, std::uint16_t b) {
     const Comparison comparison = Compare(storage.fields[a], storage.fields[b]);
-    storage.kept.push_back({a, b, Weigh(comparison, a, b, sources).total});
+    return ScoredPair{a, b, Weigh(comparison, a, b, sources).total};
+  };
+  for (const Crowd& crowd : storage.crowds) {
+    const ScoredPair pair = weighed(crowd.members[0], crowd.members[1]);
+    storage.kept.push_back(pair);
+    if (storage.focus == pair.a || storage.focus == pair.b) storage.focus_pairs.push_back(pair);
+  }
+  if (storage.focus && storage.in_crowd[*storage.focus] != 0) {
+    const Crowd& crowd = storage.crowds[storage.in_crowd[*storage.focus] - 1];
+    if (crowd.members[1] != *storage.focus)
+      storage.focus_pairs.push_back(weighed(crowd.members[0], *storage.focus));
   }
 }
 

@@ -282,6 +282,11 @@ TEST(Pairs, IdenticalUsersFormOneGroupWhateverTheirNumber) {
     EXPECT_NE(list.find("\n  201 users share the password of record 10001\n"), std::string::npos);
     EXPECT_NE(list.find("\n19900 more pairs of identical users are not listed one by one.\n"),
               std::string::npos);
+    // One of them asked for: compared through the first, and so listed.
+    const std::vector<std::vector<std::string>> own =
+        Rows(RunOn(dir, users, Arguments({"--pairs=tsv", "--user=10050"})).screen);
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(own[0][4] + " " + own[0][5], "10001 10050");
   }
 }
 

@@ -252,6 +252,25 @@ TEST(OrderBySurname, FullGroupsWithManyTiesMatchTheDefinition) {
   ExpectTheDefinitionsOrder(kNames, {3u, 17u, 200u, 750u}, 99);
 }
 
+// Groups past 16 of different surnames alike two by two in their first 8
+// characters (Williamson, Williamsen): each stretch of a shared start holds
+// just two members, the later listed first.
+TEST(OrderBySurname, SurnamesAlikeInTheirFirstEightTwoByTwoMatchTheDefinition) {
+  for (const std::size_t pairs : {9u, 20u, 128u, 375u}) {
+    std::vector<DupEntry> group;
+    for (std::size_t n = 0; n < pairs; ++n) {
+      const std::string start = std::string("Willi") + static_cast<char>('a' + n / 26 % 26) +
+                                static_cast<char>('a' + n % 26) + "m";
+      const auto record = static_cast<std::uint16_t>(group.size() + 1);
+      group.push_back(Member("A " + start + "son", "", record));
+      group.push_back(Member("B " + start + "sen", "", static_cast<std::uint16_t>(record + 1)));
+    }
+    std::vector<DupEntry> expected = group;
+    testing::ExchangeSort(expected, SurnameOf);
+    EXPECT_EQ(Records(Listed(group, OrderBySurname)), Records(expected)) << pairs << " pairs";
+  }
+}
+
 TEST(OrderBySurname, LongSurnamesMatchTheDefinition) {
   // Surnames past 15 characters, alike in their first 8 or 16.
   static const char* const kNames[] = {"A Vanderbilt-Ashcombe",        "b VANDERBILT-ASHCOMBE",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,40 @@ TEST(PairList, GroupsInTheOrderOfTheirBestPairs) {
       EXPECT_LE(listed[n].weights.total, listed[n - 1].weights.total);
     }
   }
+}
+
+// "Ashworth Quincy" is "Quincy Ashworth" swapped: no key of the report's
+// and no other value of theirs is alike, only the folded whole name, which
+// takes its words in alphabetical order. That alone makes them candidates.
+TEST(PairList, SwappedNamesMeetThroughTheWholeName) {
+  const PairList list({{"Quincy Ashworth", "kumquat", "707-555-0001", 140000},
+                       {"Ashworth Quincy", "ptarmigan", "707-555-0002", 140001}});
+  ASSERT_FALSE(list.listed().empty());
+  const ListedPair& pair = list.listed().front();
+  EXPECT_EQ(pair.a, PairList::At(0));
+  EXPECT_EQ(pair.b, PairList::At(1));
+  EXPECT_TRUE(pair.comparison.swapped);
+  EXPECT_EQ(pair.comparison[Field::kFirstName], Level::kSame);
+}
+
+// A group of four shows its six pairs once each, with the pairs below the
+// threshold asked for too; none comes again among those.
+TEST(PairList, AGroupOfFourShowsEachOfItsPairsOnce) {
+  const DayNumber d1 = 140000;
+  const DayNumber d2 = 141234;
+  const PairList list({{"Quincy Ashworth", "zebra11", "707-555-0001", d1},
+                       {"Quincy Ashworth", "zebra11", "707-555-0001", d2},
+                       {"Quincy Ashworth", "zebra119", "808-555-0002", d2},
+                       {"Quincy Ashworth", "zebra119", "909-555-0003", d2}});
+  ASSERT_EQ(list.storage().groups, 1u);
+  ASSERT_EQ(list.storage().group_size[0], 4u);
+  std::set<std::pair<std::uint16_t, std::uint16_t>> seen;
+  std::size_t in_group = 0;
+  for (const ListedPair& pair : list.listed()) {
+    EXPECT_TRUE(seen.insert({pair.a, pair.b}).second) << pair.a << " " << pair.b;
+    if (pair.group == 1) ++in_group;
+  }
+  EXPECT_EQ(in_group, 6u);
 }
 
 // When more pairs reach the floor than there is room for, the weaker half

@@ -177,6 +177,8 @@ std::string SignedBits(MilliBits bits) {
   return text[0] == '-' || text == "0.0" ? text : "+" + text;
 }
 
+namespace {
+
 // What the threshold means, and how a pair reads.
 void AppendMeaning(std::string& out, const ListStyle& style) {
   AppendLine(out,
@@ -201,6 +203,8 @@ void AppendFocusHead(std::string& out, const ListSummary& summary, const ListSty
   AppendPlural(out, counts.above + counts.implied + counts.below, "pair.", "pairs.");
   AppendLine(out, "", style);
 }
+
+}  // namespace
 
 void AppendListHead(std::string& out, const ListSummary& summary, const ListStyle& style) {
   if (summary.focus) {
@@ -230,6 +234,8 @@ void AppendListHead(std::string& out, const ListSummary& summary, const ListStyl
   AppendLine(out, "", style);
 }
 
+namespace {
+
 // "and the 299 others", their record numbers in lines of at most 80.
 void AppendCrowdMembers(std::string& out, const Crowd& crowd, const ListStyle& style) {
   out.append(kIndent, ' ');
@@ -252,6 +258,8 @@ void AppendCrowdMembers(std::string& out, const Crowd& crowd, const ListStyle& s
   }
   AppendLine(out, "", style);
 }
+
+}  // namespace
 
 std::size_t AppendPair(std::string& out, std::size_t rank, const ListedPair& pair,
                        const PairText& text) {

@@ -70,9 +70,9 @@ std::uint16_t UserAt(const ValueIndex& index, std::size_t n) {
   return static_cast<std::uint16_t>(index.sorted[n] & kUserMask);
 }
 
-// The runs of more than kMostSharing holders of one whole-user value: the
+// The runs of kLeastCrowd or more holders of one whole-user value: the
 // users in each who are truly identical to its first (a hash shared by
-// chance is not), when there are more than kMostSharing of them.
+// chance is not), when there are kLeastCrowd or more of them.
 void FindCrowds(PairListStorage& storage) {
   const ValueIndex& index = storage.values[static_cast<std::size_t>(Feature::kWholeUser)];
   storage.crowds.clear();
@@ -80,14 +80,14 @@ void FindCrowds(PairListStorage& storage) {
   for (std::size_t start = 0; start < index.sorted.size();) {
     const std::uint16_t first = UserAt(index, start);
     const std::size_t end = start + index.holders[first];
-    if (index.holders[first] > kMostSharing) {
+    if (index.holders[first] >= kLeastCrowd) {
       Crowd crowd;
       for (std::size_t n = start; n < end; ++n) {
         const std::uint16_t user = UserAt(index, n);
         if (AgreeOnAllBut(storage.fields[first], storage.fields[user], std::nullopt))
           crowd.members.push_back(user);
       }
-      if (crowd.members.size() > kMostSharing) {
+      if (crowd.members.size() >= kLeastCrowd) {
         for (std::size_t n = 1; n < crowd.members.size(); ++n)
           storage.in_crowd[crowd.members[n]] = static_cast<std::uint32_t>(storage.crowds.size() + 1);
         storage.crowds.push_back(std::move(crowd));

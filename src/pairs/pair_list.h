@@ -10,8 +10,9 @@
 // later users it shares values with, through its rarest values first; the
 // candidates past that are left out, and counted.
 //
-// Crowds: more than kMostSharing users identical in every compared field
-// are one group whatever their weight. Its first user stands for all in the
+// Crowds: kLeastCrowd or more users identical in every compared field, too
+// many to compare pair by pair within the limit, are one group whatever
+// their weight. Its first user stands for all in the
 // comparisons; it is listed as its first user paired with each of the
 // others, and its other pairs are counted, not listed.
 //
@@ -47,6 +48,9 @@ namespace twinsift {
 inline constexpr std::size_t kMostUsers = 65535;
 inline constexpr std::uint16_t kMostSharing = 200;
 inline constexpr std::uint32_t kMostCompared = 64;
+// The fewest identical users that make a crowd: the first of them has more
+// later twins than it may be compared with.
+inline constexpr std::size_t kLeastCrowd = kMostCompared + 2;
 
 // The threshold: a pair at it is kThresholdOdds times as likely a twin as
 // not, when 1 user in kPriorOneIn registered twice. The weights say how many
@@ -106,7 +110,7 @@ struct ListedPair {
   const struct Crowd* crowd = nullptr;
 };
 
-// More than kMostSharing users identical in every compared field: user
+// kLeastCrowd or more users identical in every compared field: user
 // `members[0]` and the others, in the order of their numbers.
 struct Crowd {
   std::vector<std::uint16_t> members;

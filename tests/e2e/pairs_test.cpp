@@ -241,18 +241,22 @@ std::vector<std::vector<std::string>> Rows(const std::string& tsv) {
 
 const UserFields kOtto{"Otto Kranz", "tulip7", "303-555-0101", 142518};
 
-// 200 holders of one value still open comparisons: 200 identical users are
-// compared pair by pair (each with at most so many later ones) and joined
-// into one group. 201 are one group all the same, whatever their weight:
-// its first user with each of the others, every record number shown, the
-// other pairs counted, and each of their values named with its holders.
+// 65 identical users are compared pair by pair: the first has 64 later
+// twins, as many as a user is compared with. 66 are too many for that and
+// one group all the same, whatever their weight: its first user with each
+// of the others, every record number shown, the other pairs counted. With
+// 201 of them, each of their values is named with its holders.
 TEST(Pairs, IdenticalUsersFormOneGroupWhateverTheirNumber) {
-  for (const std::size_t count : {200u, 201u}) {
-    SCOPED_TRACE(count);
+  struct Case {
+    std::size_t count;
+    std::size_t rows;
+  };
+  for (const Case c : {Case{65, 65 * 64 / 2}, Case{66, 65}, Case{201, 200}}) {
+    SCOPED_TRACE(c.count);
     TempDir dir;
     // Among enough strangers that a value of theirs is still rare.
     const std::string users =
-        UserFileBytes(AmongStrangers(std::vector<UserFields>(count, kOtto), 10000));
+        UserFileBytes(AmongStrangers(std::vector<UserFields>(c.count, kOtto), 10000));
     const RunResult tsv = RunOn(dir, users, Arguments({"--pairs=tsv"}));
     EXPECT_EQ(tsv.exit_code, 0);
     std::set<std::string> records;
@@ -265,23 +269,26 @@ TEST(Pairs, IdenticalUsersFormOneGroupWhateverTheirNumber) {
       records.insert(row[4]);
       records.insert(row[5]);
     }
-    EXPECT_EQ(records.size(), count);
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(records.size(), c.count);
     EXPECT_EQ(groups.size(), 1u);
-    const RunResult text = RunOn(dir, users, Arguments({"--pairs"}));
-    const std::string& list = text.screen;
-    if (count == 200) {
-      EXPECT_GT(rows, 200u);
+    const std::string list = RunOn(dir, users, Arguments({"--pairs"})).screen;
+    if (c.count == 65) {
       EXPECT_EQ(list.find("identical to them"), std::string::npos);
       continue;
     }
-    EXPECT_EQ(rows, 200u);
-    EXPECT_NE(list.find("  and the 199 other users identical to them in every compared field:\n"
+    const std::string others = std::to_string(c.count - 2);
+    EXPECT_NE(list.find("  and the " + others +
+                        " other users identical to them in every compared field:\n"
                         "    10003, 10004, 10005,"),
               std::string::npos);
-    EXPECT_NE(list.find(" 10201\n"), std::string::npos);
-    EXPECT_NE(list.find("\n  201 users share the password of record 10001\n"), std::string::npos);
-    EXPECT_NE(list.find("\n19900 more pairs of identical users are not listed one by one.\n"),
+    EXPECT_NE(list.find(" " + std::to_string(10000 + c.count) + "\n"), std::string::npos);
+    const std::size_t unlisted = c.count * (c.count - 1) / 2 - (c.count - 1);
+    EXPECT_NE(list.find("\n" + std::to_string(unlisted) +
+                        " more pairs of identical users are not listed one by one.\n"),
               std::string::npos);
+    EXPECT_EQ(list.find("\n  201 users share the password of record 10001\n") != std::string::npos,
+              c.count == 201);
     // One of them asked for: compared through the first, and so listed.
     const std::vector<std::vector<std::string>> own =
         Rows(RunOn(dir, users, Arguments({"--pairs=tsv", "--user=10050"})).screen);

@@ -46,4 +46,18 @@ readme="$out/root/usr/share/doc/twinsift/README.md"
 grep -q "^## Using it on a host" "$readme" || { echo "README without the operator's sections"; exit 1; }
 if grep -q "make demo\|^## Quick start\|^## Layout" "$readme"; then echo "README with build steps"; exit 1; fi
 if grep -q "build/\|src/\|tests/" "$readme"; then echo "README names the source tree:"; grep -n "build/\|src/\|tests/" "$readme"; exit 1; fi
+# It names no file the package does not hold, nor a name from the code.
+if grep -q "BENCHMARKS\|kPrior\|\.cpp\|\.h\b" "$readme"; then
+  echo "README names what the package does not hold:"; grep -n "BENCHMARKS\|kPrior\|\.cpp\|\.h\b" "$readme"; exit 1
+fi
+# The usage, the help and the manual page fit 80 columns.
+manual=""
+if command -v man >/dev/null; then
+  manual=$(MANWIDTH=80 MANPAGER=cat man -l "$out/root/usr/share/man/man1/twinsift.1.gz" 2>/dev/null)
+  [ -n "$manual" ] || { echo "man shows no manual page"; exit 1; }
+fi
+for text in "$("$out/root/usr/bin/twinsift" --help)" "$manual"; do
+  wide=$(printf '%s\n' "$text" | awk 'length > 80')
+  [ -z "$wide" ] || { echo "lines wider than 80 columns:"; echo "$wide"; exit 1; }
+done
 echo "package $(basename "$deb") holds the program, its manual page and documentation"

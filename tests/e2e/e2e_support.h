@@ -72,7 +72,7 @@ inline std::vector<UserFields> Strangers(std::size_t count) {
   std::vector<UserFields> users;
   for (std::size_t n = 0; n < count; ++n) {
     const std::string tag = Letters(n);
-    char phone[16];
+    char phone[48];
     std::snprintf(phone, sizeof phone, "606-%03zu-%04zu", n % 1000, n);
     users.push_back(
         {"Xen" + tag + " Ull" + tag, "qz" + tag, phone, static_cast<DayNumber>(120000 + 7 * n)});

@@ -132,7 +132,13 @@ TEST(HostileOwner, AUserFileOfAnotherOwnerIsRead) {
   if (!CanActAsAnotherUser()) GTEST_SKIP() << "only root can run the program as another user";
   TempDir dir;
   ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  // A copy of the program that user may run, wherever the build is.
+  TempDir bin;
+  ASSERT_EQ(::chmod(bin.path().c_str(), 0755), 0);
+  bin.Write("twinsift", ReadFile(TWINSIFT_BINARY));
+  ASSERT_EQ(::chmod((bin / "twinsift").c_str(), 0755), 0);
   RunOptions options;
+  options.binary = bin / "twinsift";
   options.run_as_uid = kAnotherUser;
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{}, std::vector<std::string>{"--pairs=tsv"}}) {
@@ -271,6 +277,30 @@ TEST(HostileReader, ABlockedSigpipeStillEndsTheListQuietly) {
   const RunResult result = RunOn(dir, UserFileBytes(kTwins), options);
   EXPECT_EQ(result.signal, SIGPIPE);
   EXPECT_EQ(result.errors, "");
+}
+
+// Under a small address space a run and --version need nothing of the pair
+// list's storage; --pairs, when the file's users need more than there is,
+// says so and ends with status 8.
+TEST(HostileLimits, ASmallAddressSpaceStopsOnlyThePairList) {
+  if (TargetIsWindows()) GTEST_SKIP() << "Wine itself needs more address space";
+#ifdef TWINSIFT_SANITIZED
+  GTEST_SKIP() << "the sanitizers reserve more address space than any limit";
+#endif
+  TempDir dir;
+  RunOptions options;
+  options.address_space_limit = 48L << 20;
+  EXPECT_EQ(RunOn(dir, UserFileBytes(AmongStrangers(kTwins)), options).exit_code, 0);
+  options.arguments = {"--version"};
+  EXPECT_EQ(RunOn(dir, UserFileBytes(kTwins), options).exit_code, 0);
+  options.arguments = {"--pairs"};
+  EXPECT_EQ(RunOn(dir, UserFileBytes(AmongStrangers(kTwins)), options).exit_code, 0);
+  options.address_space_limit = 24L << 20;
+  const RunResult result = RunOn(dir, UserFileBytes(AmongStrangers(kTwins, 65533)), options);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exit_code, 8);
+  EXPECT_EQ(result.screen, "");
+  EXPECT_EQ(result.errors, "twinsift: not enough memory to compare the users of USERFILE.DAT\n");
 }
 
 TEST(HostileBreaks, AnIgnoredBreakStaysIgnored) {

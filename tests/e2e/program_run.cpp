@@ -59,7 +59,11 @@ std::vector<std::string> CommandLine(const RunOptions& options) {
   const std::string runner = Environment("TWINSIFT_E2E_RUNNER");
   const std::string binary = Environment("TWINSIFT_E2E_BINARY");
   if (!runner.empty()) words.push_back(runner);
-  words.push_back(binary.empty() ? std::string(TWINSIFT_BINARY) : binary);
+  if (!options.binary.empty()) {
+    words.push_back(options.binary);
+  } else {
+    words.push_back(binary.empty() ? std::string(TWINSIFT_BINARY) : binary);
+  }
   words.insert(words.end(), options.arguments.begin(), options.arguments.end());
   return words;
 }
@@ -129,6 +133,7 @@ bool HideDevices() {
   }
   SetLimit(RLIMIT_STACK, options.stack_limit);
   SetLimit(RLIMIT_NOFILE, options.open_files_limit);
+  SetLimit(RLIMIT_AS, options.address_space_limit);
   std::vector<std::string> words = CommandLine(options);
   std::vector<char*> argv;
   for (std::string& word : words)

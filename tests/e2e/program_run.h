@@ -43,9 +43,11 @@ struct RunOptions {
   // waits in a write for the terminal's reader; then Ctrl-C is typed.
   bool ctrl_c_once_blocked = false;
   std::vector<std::string> arguments;  // after the program's name
+  std::string binary;                  // this program instead of the build's, when set
   long file_size_limit = 0;            // RLIMIT_FSIZE in bytes, 0 for none
   long stack_limit = 0;                // RLIMIT_STACK in bytes, 0 for none
   long open_files_limit = 0;           // RLIMIT_NOFILE, 0 for none
+  long address_space_limit = 0;        // RLIMIT_AS in bytes, 0 for none
   int timeout_seconds = 30;            // then the program is killed
 };
 

@@ -149,6 +149,50 @@ TEST(PairList, AGroupOfFourShowsEachOfItsPairsOnce) {
   EXPECT_EQ(in_group, 6u);
 }
 
+// A and B share name and password, B and C phone and birthdate; A and C
+// share no value that opens comparisons (their names' sounds are
+// held by 201 others too). Their pair is compared when the group of three
+// is shown, and counted with the others.
+TEST(PairList, AGroupOfThreesUnmetPairIsComparedAndCounted) {
+  std::vector<User> users;
+  for (std::size_t n = 0; n < 201; ++n) {
+    const std::string tag(1, static_cast<char>('a' + n % 26));
+    users.push_back({"Qancar" + tag + std::to_string(n) + " Asret" + tag + std::to_string(n),
+                     "vv" + std::to_string(n), "303-" + std::to_string(1000000 + n),
+                     static_cast<DayNumber>(90000 + n)});
+  }
+  const DayNumber d1 = 140000;
+  const DayNumber d2 = 141234;
+  users.push_back({"Quincy Ashworth", "zebra11", "707-555-0001", d1});
+  users.push_back({"Quincy Ashworth", "zebra11", "808-444-0002", d2});
+  users.push_back({"Quincey Ashworthe", "kumquat9", "808-444-0002", d2});
+  const PairList list(users);
+  const PairListStorage& storage = list.storage();
+  const std::uint16_t a = PairList::At(201);
+  const std::uint16_t c = PairList::At(203);
+  for (std::size_t f = 0; f < kFeatureCount; ++f) {
+    const ValueIndex& index = storage.values[f];
+    if (!OpensComparisons(static_cast<Feature>(f)) || index.holders[a] == 0 ||
+        index.holders[a] > kMostSharing)
+      continue;
+    EXPECT_NE(index.sorted[index.position[a]] >> 16, index.sorted[index.position[c]] >> 16)
+        << "A and C share feature " << f;
+  }
+  std::size_t in_group = 0;
+  bool a_and_c = false;
+  for (const ListedPair& pair : list.listed()) {
+    if (pair.group == 0 || storage.group_of[a] != pair.group) continue;
+    ++in_group;
+    a_and_c = a_and_c || (pair.a == a && pair.b == c);
+  }
+  ASSERT_EQ(in_group, 3u);
+  EXPECT_TRUE(a_and_c);
+  const ListCounts counts = CountListed(storage);
+  std::size_t rows = 0;
+  ForEachListedPair(storage, false, [&rows](const ListedPair&) { ++rows; });
+  EXPECT_EQ(counts.above + counts.implied, rows);
+}
+
 // When more pairs reach the floor than there is room for, the weaker half
 // is let go, and counted; the strongest stay.
 TEST(PairList, AFullRoomLetsTheWeakerPairsGo) {

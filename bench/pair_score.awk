@@ -2,9 +2,12 @@
 #
 #   awk -F'\t' -v truth=TRUTH -f bench/pair_score.awk LIST.tsv
 #
-# TRUTH has a line "a b" per pair of records of one person. Prints: the twin
-# pairs in the truth, the pairs at or above the threshold, the twins among
-# them, the pairs among the first 100 listed and the twins among those.
+# TRUTH has a line "a b" per pair of records of one person. The listed pairs
+# are every row of the list (above the threshold and implied), in its order.
+# Prints: the twin pairs in the truth, the listed pairs, the twins among
+# them, the twins among the first 100 and the first 200 listed, and the
+# pairs listed with a probability from 0.90 to 0.99 and from 0.99 up, each
+# with the twins among them.
 BEGIN {
   while ((getline line < truth) > 0) {
     split(line, records, " ")
@@ -12,15 +15,22 @@ BEGIN {
     twins++
   }
 }
-NR > 1 {
-  pair = $5 " " $6
-  if (++listed <= 100) {
-    first++
-    if (pair in twin) first_twins++
-  }
-  if ($2 == "above") {
-    above++
-    if (pair in twin) above_twins++
-  }
+NR == 1 {
+  for (n = 1; n <= NF; n++) column[$n] = n
+  next
 }
-END { printf "%d %d %d %d %d\n", twins, above, above_twins, first, first_twins }
+{
+  pair = $column["record_1"] " " $column["record_2"]
+  is_twin = pair in twin
+  listed++
+  listed_twins += is_twin
+  if (listed <= 100) first100 += is_twin
+  if (listed <= 200) first200 += is_twin
+  p = $column["probability"] + 0
+  if (p >= 0.99) { high++; high_twins += is_twin }
+  else if (p >= 0.90) { band++; band_twins += is_twin }
+}
+END {
+  printf "%d %d %d %d %d %d %d %d %d\n", twins, listed, listed_twins, first100, first200,
+    band, band_twins, high, high_twins
+}

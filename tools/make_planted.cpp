@@ -48,12 +48,16 @@ constexpr std::string_view kUsage =
     "  a word and digits (45 %), the first name and a year (20 %) or random (20 %).\n"
     "- Households (plain 9 %, disguised 14 % of people): two to four people of\n"
     "  one surname, one phone (often written alike) and, for half of them, one\n"
-    "  password; a few of them sibling twins, born the same day.\n"
+    "  password; a few of them sibling twins, born the same day, and some (15 %)\n"
+    "  a parent and a child of one first name, 20 to 35 years apart, the child\n"
+    "  often a Jr and the parent then maybe a Sr.\n"
     "- Re-registrations (plain 5 %, disguised 6 % of people; one in eight of\n"
     "  them a third time), each a newer record than the first: the name as it\n"
-    "  was or in other case, without accents, as a short form or nickname, with\n"
-    "  a typo, as 'Surname, First' or swapped; the phone as it was, written\n"
-    "  another way, with a typo, new or left out; the birthdate as it was, a day\n"
+    "  was or in other case, without accents, as a nickname (Bob for Robert,\n"
+    "  Peggy for Margaret) or an initial, with a typo, as 'Surname, First' or\n"
+    "  swapped; the phone as it was, written another way, the same seven digits\n"
+    "  after another area code, with a typo, new or left out; the password often\n"
+    "  the first name and a year; the birthdate as it was, a day\n"
     "  or a digit off, day and month swapped, or left out; the password as it\n"
     "  was, in other case, with digits added, with a typo, or new.\n"
     "- disguised: one in four re-registrations hides on purpose: another first\n"
@@ -475,10 +479,18 @@ struct Person {
   std::string first;
   std::string nickname;  // a short form people use, or none
   std::string surname;
+  std::string suffix;  // "Jr", "Sr", or none
   std::string area;
   std::string number;  // seven digits
   DayNumber birthdate;
   std::string password;
+  // The name as written: first, surname and suffix.
+  std::string Name() const {
+    std::string name = first;
+    name.append(" ").append(surname);
+    if (!suffix.empty()) name.append(" ").append(suffix);
+    return name;
+  }
 };
 
 
@@ -620,7 +632,8 @@ Person NewPerson(Random& random) {
   DrawFirstName(random, person);
   person.surname = DrawSurname(random);
   person.area = std::string(kAreaCodes[random.Below(std::size(kAreaCodes))]);
-  person.number = std::to_string(2 + random.Below(8)) + Digits(random, 6);
+  person.number = std::to_string(2 + random.Below(8));
+  person.number += Digits(random, 6);
   person.birthdate = NewBirthdate(random);
   person.password = NewPassword(random, person.first);
   return person;
@@ -629,7 +642,7 @@ Person NewPerson(Random& random) {
 // One registration of a person, as first made.
 UserFields Register(Random& random, const Person& person) {
   UserFields user;
-  user.name = person.first + " " + person.surname;
+  user.name = person.Name();
   user.phone =
       random.Chance(0.04) ? "" : WritePhone(random, person.area, person.number, PhoneStyle(random));
   user.birthdate = person.birthdate;
@@ -697,16 +710,16 @@ std::string AgainName(Random& random, const Person& person) {
   const std::string& first = person.first;
   const std::string& surname = person.surname;
   const std::size_t roll = random.Below(100);
-  if (roll < 66) return first + " " + surname;
-  if (roll < 74) return Cased(random, first + " " + surname);
-  if (roll < 78) {
+  if (roll < 62) return person.Name();
+  if (roll < 70) return Cased(random, person.Name());
+  if (roll < 74) {
     std::string plain;
-    for (const char c : first + " " + surname)
+    for (const char c : person.Name())
       plain += Unaccented(static_cast<unsigned char>(c));
     return plain;
   }
   if (roll < 84) {
-    if (!person.nickname.empty() && random.Chance(0.6)) return person.nickname + " " + surname;
+    if (!person.nickname.empty() && random.Chance(0.8)) return person.nickname + " " + surname;
     return first.substr(0, 1) + (random.Chance(0.5) ? ". " : " ") + surname;
   }
   if (roll < 92)
@@ -719,7 +732,12 @@ std::string AgainName(Random& random, const Person& person) {
 std::string AgainPhone(Random& random, const Person& person, const std::string& was) {
   const std::size_t roll = random.Below(100);
   if (roll < 55 && !was.empty()) return was;
-  if (roll < 80) return WritePhone(random, person.area, person.number, random.Below(6));
+  if (roll < 75) return WritePhone(random, person.area, person.number, random.Below(6));
+  if (roll < 80) {
+    // A move or an area split: a new area code before the same number.
+    const std::string area(kAreaCodes[random.Below(std::size(kAreaCodes))]);
+    return WritePhone(random, area, person.number, PhoneStyle(random));
+  }
   if (roll < 87) {
     std::string number = person.number;
     const std::size_t at = random.Below(6);
@@ -819,7 +837,18 @@ std::vector<Person> Household(Random& random, const Person& head) {
     member.area = head.area;
     member.number = head.number;
     if (shared_password) member.password = head.password;
-    if (n == 1 && random.Chance(0.12)) member.birthdate = head.birthdate;
+    if (n == 1 && random.Chance(0.04)) member.birthdate = head.birthdate;
+    if (n == 1 && random.Chance(0.15) && head.birthdate != kNoDate) {
+      // A child named for the parent, a generation later, maybe a Jr.
+      member.first = head.first;
+      member.nickname = head.nickname;
+      member.birthdate = head.birthdate + static_cast<DayNumber>(365 * (20 + random.Below(16)) +
+                                                                random.Below(365));
+      if (random.Chance(0.4)) {
+        member.suffix = "Jr";
+        if (random.Chance(0.5)) members.front().suffix = "Sr";
+      }
+    }
     members.push_back(member);
   }
   return members;

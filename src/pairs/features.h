@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "app/checks.h"
 #include "pairs/fields.h"
@@ -75,6 +76,11 @@ bool AgreeOnAllBut(const PairFields& a, const PairFields& b, std::optional<Field
 struct FeatureSource {
   const PairFields& fields;
   const std::array<std::int32_t, kCheckCount>& check_keys;
+};
+
+// How many users hold each feature's value, per user (0: none).
+struct HolderCounts {
+  std::span<const std::uint16_t> of[kFeatureCount];
 };
 
 // The value of `feature` for the user, as 32 bits (texts hashed), or none

@@ -44,16 +44,52 @@ std::string_view FirstWord(std::string_view text) {
   return first;
 }
 
-// The last word of two or more letters, or failing that the last word.
+// The folded letters of a word, cut to a name word's room.
+PString<kWordRoom> FoldedLetters(std::string_view word) {
+  PString<kWordRoom> folded;
+  for (const char c : word) {
+    const unsigned char letter = FoldedLetter(static_cast<unsigned char>(c));
+    if (letter != 0) folded.Append(letter);
+  }
+  return folded;
+}
+
+NameSuffix SuffixOf(std::string_view word) {
+  const PString<kWordRoom> letters = FoldedLetters(word);
+  const std::string_view folded = letters.view();
+  if (folded == "JR" || folded == "JUNIOR") return NameSuffix::kJunior;
+  if (folded == "SR" || folded == "SENIOR") return NameSuffix::kSenior;
+  if (folded == "II") return NameSuffix::kSecond;
+  if (folded == "III") return NameSuffix::kThird;
+  if (folded == "IV") return NameSuffix::kFourth;
+  return NameSuffix::kNone;
+}
+
+// The last word of two or more letters, or failing that the last word,
+// suffixes passed over.
 std::string_view FamilyWord(std::string_view text) {
   std::string_view last;
   std::string_view last_long;
   ForEachWord(text, [&](std::string_view word) {
+    if (SuffixOf(word) != NameSuffix::kNone) return true;
     last = word;
     if (LettersIn(word) >= 2) last_long = word;
     return true;
   });
   return last_long.empty() ? last : last_long;
+}
+
+// The last suffix among the words after the first.
+NameSuffix SuffixAfterFirstWord(std::string_view text) {
+  NameSuffix suffix = NameSuffix::kNone;
+  bool first = true;
+  ForEachWord(text, [&](std::string_view word) {
+    const NameSuffix found = first ? NameSuffix::kNone : SuffixOf(word);
+    if (found != NameSuffix::kNone) suffix = found;
+    first = false;
+    return true;
+  });
+  return suffix;
 }
 
 std::size_t WordCount(std::string_view text) {
@@ -70,14 +106,12 @@ NameWord MakeNameWord(std::string_view word) {
   // A comma that ends the family name of "Smith, John" is no part of it.
   while (!word.empty() && word.back() == ',')
     word.remove_suffix(1);
-  PString<kWordRoom> folded;
-  for (const char c : word) {
-    const unsigned char letter = FoldedLetter(static_cast<unsigned char>(c));
-    if (letter != 0) folded.Append(letter);
-  }
+  const PString<kWordRoom> folded = FoldedLetters(word);
   made.stored = Word{word};
   made.folded = Word{folded.view()};
   if (!folded.empty()) made.sound = SoundexKey(SoundexCode(folded.view()));
+  made.nickname = NicknameTableId(made.folded.view(), made.folded.hash());
+  made.nickname_signature = NicknameSignature(made.nickname);
   return made;
 }
 
@@ -93,18 +127,28 @@ std::array<char, 8> DateDigits(const CalendarDate& date) {
   return digits;
 }
 
+// The password's letters, two or more, are the first or the family name's.
+bool IsOwnName(std::string_view password, const PairFields& fields) {
+  static_assert(kPasswordRoom <= kWordRoom, "a password's letters fit a word");
+  const PString<kWordRoom> letters = FoldedLetters(password);
+  if (letters.size() < 2) return false;
+  const std::string_view folded = letters.view();
+  return folded == fields.first.folded.view() || folded == fields.family.folded.view();
+}
+
 }  // namespace
 
 NameWords SplitName(std::string_view name) {
   const std::string_view text = TrimBlanksView(name);
+  const NameSuffix suffix = SuffixAfterFirstWord(text);
   const std::size_t comma = text.find(',');
   if (comma != std::string_view::npos) {
     const std::string_view family = FamilyWord(text.substr(0, comma));
     const std::string_view first = FirstWord(text.substr(comma + 1));
-    if (!family.empty() && !first.empty()) return {first, family};
+    if (!family.empty() && !first.empty()) return {first, family, suffix};
   }
-  if (WordCount(text) < 2) return {FirstWord(text), {}};
-  return {FirstWord(text), FamilyWord(text)};
+  if (WordCount(text) < 2) return {FirstWord(text), {}, suffix};
+  return {FirstWord(text), FamilyWord(text), suffix};
 }
 
 PString<kPhoneRoom> PhoneDigits(std::string_view phone) {
@@ -123,6 +167,7 @@ PairFields MakePairFields(const UserRec& user) {
   const NameWords words = SplitName(user.name);
   fields.first = MakeNameWord(words.first);
   fields.family = MakeNameWord(words.family);
+  fields.suffix = words.suffix;
   const std::string_view phone = user.phone.substr(0, kPhoneRoom);
   fields.phone = HashedText<kPhoneRoom>{TrimBlanksView(phone)};
   fields.digits = HashedText<kPhoneRoom>{PhoneDigits(phone).view()};
@@ -139,6 +184,7 @@ PairFields MakePairFields(const UserRec& user) {
   fields.password = HashedText<kPasswordRoom>{password.view()};
   fields.password_upper = HashedText<kPasswordRoom>{upper.view()};
   if (!password.empty()) fields.password_sound = SoundexKey(SoundexCode(password.view()));
+  fields.password_is_own_name = IsOwnName(password.view(), fields);
   return fields;
 }
 

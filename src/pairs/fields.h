@@ -2,9 +2,10 @@
 // the family name apart, the phone's digits, the birthdate, the password.
 //
 // The family name is the last word of two or more letters (an initial after
-// it is passed over); it is not the report's surname, which is the last
-// word as it stands. "Smith, John" has its family name first. A name of one
-// word has a first name and no family name.
+// it is passed over, and so is a suffix: Jr, Sr, II, III, IV, Junior,
+// Senior); it is not the report's surname, which is the last word as it
+// stands. "Smith, John" has its family name first. A name of one word has a
+// first name and no family name.
 #pragma once
 
 #include <array>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "pairs/nicknames.h"
 #include "userfile/user_record.h"
 #include "util/dates.h"
 #include "util/fixed_text.h"
@@ -57,12 +59,18 @@ struct NameWord {
   Word stored;         // as stored, punctuation and all; empty when missing
   Word folded;         // its letters folded: accents off, capitals
   std::int32_t sound;  // the Soundex key of the folded letters
+  NameId nickname;     // its number in the nickname table, 0 for none
+  std::uint64_t nickname_signature;
   bool missing() const { return folded.empty(); }
 };
+
+// A name's suffix, the generation it names.
+enum class NameSuffix : std::uint8_t { kNone, kJunior, kSenior, kSecond, kThird, kFourth };
 
 struct PairFields {
   NameWord first;
   NameWord family;
+  NameSuffix suffix;
   HashedText<kPhoneRoom> phone;   // as stored, trimmed
   HashedText<kPhoneRoom> digits;  // without a country code 1
   // The field was full: the number may go on past what was stored.
@@ -73,6 +81,9 @@ struct PairFields {
   HashedText<kPasswordRoom> password;  // trimmed
   HashedText<kPasswordRoom> password_upper;
   std::int32_t password_sound;
+  // The password's letters are the user's own first or family name, with
+  // or without digits and signs around them ("clara1967#").
+  bool password_is_own_name;
 
   bool phone_missing() const { return digits.size() < kLeastPhoneDigits; }
   bool password_missing() const { return password.empty(); }
@@ -84,6 +95,7 @@ PairFields MakePairFields(const UserRec& user);
 struct NameWords {
   std::string_view first;
   std::string_view family;
+  NameSuffix suffix = NameSuffix::kNone;
 };
 NameWords SplitName(std::string_view name);
 

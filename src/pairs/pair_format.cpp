@@ -1,5 +1,6 @@
 #include "pairs/pair_format.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -47,7 +48,7 @@ void PadTo(std::string& out, std::size_t line_start, std::size_t column) {
 void AppendCell(std::string& out, const ListedPair& pair, Field field) {
   const auto n = static_cast<std::size_t>(field);
   const std::string_view name = FieldName(field);
-  const std::string_view level = LevelName(pair.comparison.levels[n]);
+  const std::string_view level = pair.comparison.Label(field);
   const std::string bits = SignedBits(pair.weights.bits[n]);
   out += name;
   out.append(kFieldNameWidth - name.size(), ' ');
@@ -100,9 +101,9 @@ std::string_view StatusNote(PairStatus status) {
     case PairStatus::kAbove:
       return "";
     case PairStatus::kImplied:
-      return ", below the threshold, in the group";
+      return ", implied";
     case PairStatus::kBelow:
-      return ", below the threshold";
+      return ", below";
   }
   return "";
 }
@@ -143,18 +144,61 @@ void AppendIsoDate(std::string& out, DayNumber birthdate) {
   out += text;
 }
 
-void AppendTsvUser(std::string& out, std::uint16_t user, const PairText& text) {
-  const ShownUser& shown = text.users[user];
-  std::string utf8;
-  out += '\t';
-  AppendUtf8FromCp437(utf8, TrimBlanksView(shown.name.view()));
-  AppendTsvText(out, utf8);
-  out += '\t';
-  utf8.clear();
-  AppendUtf8FromCp437(utf8, shown.phone.view());
-  AppendTsvText(out, utf8);
-  out += '\t';
-  AppendIsoDate(out, shown.birthdate);
+// A row of the TSV: its rank, its pair, and the users' texts.
+struct TsvRow {
+  std::size_t rank;
+  const ListedPair& pair;
+  const PairText& text;
+};
+
+// The TSV's columns, in order, the one place that knows them: the names
+// for no row, else the row's cells.
+void AppendTsvCells(std::string& out, const TsvRow* row) {
+  bool first = true;
+  const auto column = [&](std::string_view name, const auto& fill) {
+    if (!first) out += '\t';
+    first = false;
+    if (row == nullptr) {
+      out += name;
+    } else {
+      fill(*row);
+    }
+  };
+  column("rank", [&](const TsvRow& r) { AppendNumber(out, r.rank); });
+  column("status", [&](const TsvRow& r) { out += StatusWord(r.pair.status); });
+  column("group", [&](const TsvRow& r) {
+    if (r.pair.group != 0) AppendNumber(out, r.pair.group);
+  });
+  column("weight", [&](const TsvRow& r) { out += Bits(r.pair.weights.total); });
+  column("probability", [&](const TsvRow& r) { out += Probability(r.pair.probability); });
+  column("record_1", [&](const TsvRow& r) { AppendNumber(out, RecordOf(r.pair.a)); });
+  column("record_2", [&](const TsvRow& r) { AppendNumber(out, RecordOf(r.pair.b)); });
+  for (std::size_t n = 0; n < kFieldCount; ++n) {
+    const auto field = static_cast<Field>(n);
+    std::string name(FieldName(field));
+    std::replace(name.begin(), name.end(), ' ', '_');
+    column(name + "_level", [&](const TsvRow& r) { out += r.pair.comparison.Label(field); });
+    column(name + "_bits", [&](const TsvRow& r) { out += Bits(r.pair.weights.bits[n]); });
+  }
+  column("names_swapped",
+         [&](const TsvRow& r) { out += r.pair.comparison.swapped ? "yes" : "no"; });
+  for (const std::string_view user : {"1", "2"}) {
+    const auto shown = [&user](const TsvRow& r) -> const ShownUser& {
+      return r.text.users[user == "1" ? r.pair.a : r.pair.b];
+    };
+    column("name_" + std::string(user), [&](const TsvRow& r) {
+      std::string utf8;
+      AppendUtf8FromCp437(utf8, TrimBlanksView(shown(r).name.view()));
+      AppendTsvText(out, utf8);
+    });
+    column("phone_" + std::string(user), [&](const TsvRow& r) {
+      std::string utf8;
+      AppendUtf8FromCp437(utf8, shown(r).phone.view());
+      AppendTsvText(out, utf8);
+    });
+    column("birthdate_" + std::string(user),
+           [&](const TsvRow& r) { AppendIsoDate(out, shown(r).birthdate); });
+  }
 }
 
 void AppendTsvRow(std::string& out, std::size_t rank, const ListedPair& pair,
@@ -172,6 +216,12 @@ std::string Bits(MilliBits bits) {
   return text;
 }
 
+std::string Probability(std::uint32_t ten_thousandths) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%u.%04u", ten_thousandths / 10000, ten_thousandths % 10000);
+  return text;
+}
+
 std::string SignedBits(MilliBits bits) {
   const std::string text = Bits(bits);
   return text[0] == '-' || text == "0.0" ? text : "+" + text;
@@ -179,15 +229,19 @@ std::string SignedBits(MilliBits bits) {
 
 namespace {
 
-// What the threshold means, and how a pair reads.
-void AppendMeaning(std::string& out, const ListStyle& style) {
-  AppendLine(out,
-             "At that threshold a pair is a twin with a probability of 0." +
-                 std::to_string(kThresholdPercent) + ", if 1 user in " +
-                 std::to_string(kPriorOneIn),
-             style);
-  AppendLine(out, "registered twice. Per field: how far the two agree, and the bits that added.",
-             style);
+// What the file's own pairs say of its twins, and how a pair reads.
+void AppendMeaning(std::string& out, const ListSummary& summary, const ListStyle& style) {
+  const std::uint64_t twins = summary.twin_pairs;
+  out += "Estimated from the file's pairs: ";
+  if (twins == 0) {
+    AppendLine(out, "no twin pairs.", style);
+  } else {
+    AppendPlural(out, twins, "twin pair", "twin pairs");
+    out += ", 1 user in ";
+    AppendNumber(out, std::max<std::uint64_t>(summary.users / twins, 1));
+    AppendLine(out, ".", style);
+  }
+  AppendLine(out, "Per field: how far the two agree, and the bits that added.", style);
 }
 
 void AppendFocusHead(std::string& out, const ListSummary& summary, const ListStyle& style) {
@@ -195,8 +249,11 @@ void AppendFocusHead(std::string& out, const ListSummary& summary, const ListSty
              "Every pair compared that holds record " + std::to_string(*summary.focus) +
                  ", strongest first, whether or not",
              style);
-  AppendLine(out, "it reaches the threshold of " + Bits(summary.threshold) + " bits.", style);
-  AppendMeaning(out, style);
+  AppendLine(out,
+             "it reaches the threshold: a probability of 0." + std::to_string(kThresholdPercent) +
+                 ", " + Bits(summary.threshold) + " bits.",
+             style);
+  AppendMeaning(out, summary, style);
   AppendNumber(out, summary.users);
   out += " users compared; listed: ";
   const ListCounts& counts = summary.counts;
@@ -213,10 +270,13 @@ void AppendListHead(std::string& out, const ListSummary& summary, const ListStyl
     return;
   }
   AppendLine(out,
-             "Likely twins, strongest first: pairs whose weights add up to " +
-                 Bits(summary.threshold) + " bits or more.",
+             "Likely twins, strongest first: pairs whose probability of being one person",
              style);
-  AppendMeaning(out, style);
+  AppendLine(out,
+             "registered twice is 0." + std::to_string(kThresholdPercent) +
+                 " or more, which takes " + Bits(summary.threshold) + " bits or more.",
+             style);
+  AppendMeaning(out, summary, style);
   const ListCounts& counts = summary.counts;
   AppendNumber(out, summary.users);
   out += " users compared; listed: ";
@@ -274,7 +334,9 @@ std::size_t AppendPair(std::string& out, std::size_t rank, const ListedPair& pai
     out += ", group ";
     AppendNumber(out, pair.group);
   }
-  out += ": ";
+  out += ": probability ";
+  out += Probability(pair.probability);
+  out += ", ";
   out += Bits(pair.weights.total);
   out += " bits";
   // A crowd is a group of its own, whatever its weight.
@@ -367,6 +429,35 @@ void AppendLeftOut(std::string& out, const ListSummary& summary, const ListStyle
   }
 }
 
+// The rules that cut a shown weight, each once, below the list.
+void AppendRules(std::string& out, std::uint8_t rules, const ListStyle& style) {
+  const std::string capped = std::string(1, kCappedMark) + " capped: ";
+  const std::string at_most =
+      "  so the phone and the password add at most " + Bits(kCappedBits) + " bit each.";
+  const auto shown = [rules](WeightRule rule) {
+    return (rules >> static_cast<unsigned>(rule) & 1u) != 0;
+  };
+  if (shown(WeightRule::kHousehold)) {
+    AppendLine(out, capped + "the phones agree and the first names differ, as in a household,",
+               style);
+    AppendLine(out, at_most, style);
+  }
+  if (shown(WeightRule::kGeneration)) {
+    AppendLine(out, capped + "born 20 years or more apart, or a Sr and a Jr: a parent and child,",
+               style);
+    AppendLine(out, at_most, style);
+  }
+  if (shown(WeightRule::kOwnNames)) {
+    AppendLine(out, capped + "both passwords are their users' own names, which the names", style);
+    AppendLine(out, "  count already, so they add nothing.", style);
+  }
+  if (shown(WeightRule::kWholeName)) {
+    AppendLine(out, capped + "the whole name is commoner than its words apart say, so the two",
+               style);
+    AppendLine(out, "  names add what the whole name's holders say.", style);
+  }
+}
+
 }  // namespace
 
 void AppendLastLines(std::string& out, const ListSummary& summary, const PairText& text) {
@@ -382,16 +473,7 @@ void AppendLastLines(std::string& out, const ListSummary& summary, const PairTex
     for (const CommonValue& value : summary.common_values)
       AppendCommonValue(out, value, text);
   }
-  if (summary.capped_shown) {
-    AppendLine(out,
-               std::string(1, kCappedMark) +
-                   " capped: the phones agree and the first names differ, as in a household,",
-               style);
-    AppendLine(out,
-               "  so the phone and the password add at most " + Bits(kHouseholdBits) +
-                   " bit each.",
-               style);
-  }
+  AppendRules(out, summary.rules_shown, style);
   const ListCounts& counts = summary.counts;
   AppendPlural(out, counts.above, "pair", "pairs");
   AppendLine(out, " at or above the threshold of " + Bits(summary.threshold) + " bits.", style);
@@ -413,23 +495,7 @@ void AppendLastLines(std::string& out, const ListSummary& summary, const PairTex
 }
 
 void AppendTsvHeader(std::string& out, const ListStyle& style) {
-  out += "rank\tstatus\tgroup\tweight\trecord_1\trecord_2";
-  for (std::size_t n = 0; n < kFieldCount; ++n) {
-    std::string name(FieldName(static_cast<Field>(n)));
-    for (char& c : name) {
-      if (c == ' ') c = '_';
-    }
-    out += '\t' + name + "_level\t" + name + "_bits";
-  }
-  out += "\tnames_swapped";
-  for (const std::string_view user : {"1", "2"}) {
-    for (const std::string_view column : {"name", "phone", "birthdate"}) {
-      out += '\t';
-      out += column;
-      out += '_';
-      out += user;
-    }
-  }
+  AppendTsvCells(out, nullptr);
   out += style.line_end;
 }
 
@@ -460,24 +526,8 @@ namespace {
 
 void AppendTsvRow(std::string& out, std::size_t rank, const ListedPair& pair,
                   const PairText& text) {
-  AppendNumber(out, rank);
-  out += '\t';
-  out += StatusWord(pair.status);
-  out += '\t';
-  if (pair.group != 0) AppendNumber(out, pair.group);
-  out += '\t' + Bits(pair.weights.total);
-  out += '\t';
-  AppendNumber(out, RecordOf(pair.a));
-  out += '\t';
-  AppendNumber(out, RecordOf(pair.b));
-  for (std::size_t n = 0; n < kFieldCount; ++n) {
-    out += '\t';
-    out += LevelName(pair.comparison.levels[n]);
-    out += '\t' + Bits(pair.weights.bits[n]);
-  }
-  out += pair.comparison.swapped ? "\tyes" : "\tno";
-  AppendTsvUser(out, pair.a, text);
-  AppendTsvUser(out, pair.b, text);
+  const TsvRow row{rank, pair, text};
+  AppendTsvCells(out, &row);
   out += text.style.line_end;
 }
 

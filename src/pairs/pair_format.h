@@ -73,7 +73,10 @@ struct ListSummary {
   std::span<const CommonValue> common_values;
   // The record whose compared pairs are listed, if that was asked for.
   std::optional<std::uint16_t> focus;
-  bool capped_shown = false;  // a listed weight was capped
+  // The rules that cut a listed weight, one bit per WeightRule.
+  std::uint8_t rules_shown = 0;
+  // The twin pairs the file's own model expects, rounded.
+  std::uint64_t twin_pairs = 0;
 };
 
 // `users` holds user n (record n + 1) at n.
@@ -85,6 +88,8 @@ struct PairText {
 // "1000 * log2" as bits to one decimal: "+12.1", "-4.3", "0.0".
 std::string SignedBits(MilliBits bits);
 std::string Bits(MilliBits bits);
+// A probability in ten-thousandths as a decimal: "0.9731".
+std::string Probability(std::uint32_t ten_thousandths);
 
 void AppendListHead(std::string& out, const ListSummary& summary, const ListStyle& style);
 // Returns the rank of the next pair: a crowd takes one for each of its

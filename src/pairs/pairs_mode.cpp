@@ -36,9 +36,6 @@ ListCounts CountFocus(const std::vector<ListedPair>& pairs) {
   return counts;
 }
 
-bool AnyCapped(const ListedPair& pair) {
-  return pair.weights.capped != 0;
-}
 
 class PairWriter {
  public:
@@ -46,7 +43,7 @@ class PairWriter {
       : request_(request), text_(text), out_(out) {}
 
   void Write(const ListedPair& pair) {
-    capped_ = capped_ || AnyCapped(pair);
+    rules_ |= pair.weights.rules;
     if (request_.form == PairForm::kText) {
       rank_ = AppendPair(out_.text(), rank_, pair, text_);
     } else {
@@ -54,20 +51,20 @@ class PairWriter {
     }
     out_.WriteDue();
   }
-  bool capped() const { return capped_; }
+  std::uint8_t rules() const { return rules_; }
 
  private:
   const PairRequest& request_;
   const PairText& text_;
   ListOutput& out_;
   std::size_t rank_ = 1;
-  bool capped_ = false;
+  std::uint8_t rules_ = 0;
 };
 
 void WritePairs(const PairRequest& request, const PairsModeStorage& storage, ListSummary summary,
                 ListOutput& out) {
   const PairListStorage& list = storage.list;
-  const PairText text{{storage.shown.data(), list.user_count},
+  const PairText text{{storage.shown.data(), list.user_count()},
                       {request.form == PairForm::kTabSeparated || os::Os().screen_takes_utf8(),
                        os::kScreenLineEnd}};
   std::vector<ListedPair> focus;
@@ -87,7 +84,7 @@ void WritePairs(const PairRequest& request, const PairsModeStorage& storage, Lis
   } else {
     ForEachListedPair(list, request.below, [&](const ListedPair& pair) { writer.Write(pair); });
   }
-  summary.capped_shown = writer.capped();
+  summary.rules_shown = writer.rules();
   if (request.form == PairForm::kText) AppendLastLines(out.text(), summary, text);
   out.Finish();
 }
@@ -96,9 +93,9 @@ void ComparePairs(const char* user_file_name, UserFile& file, const PairRequest&
                   PairsModeStorage& storage) {
   const std::uint64_t users_in_file = ReadUsers(user_file_name, file, storage);
   PairListStorage& list = storage.list;
-  if (request.user && *request.user > list.user_count) {
+  if (request.user && *request.user > list.user_count()) {
     ErrorLine("twinsift: --user=" + std::to_string(*request.user) + ": " + user_file_name +
-              " holds " + std::to_string(list.user_count) + " users");
+              " holds " + std::to_string(list.user_count()) + " users");
     os::End(kUsageExitCode);
   }
   if (request.user) list.focus = static_cast<std::uint16_t>(*request.user - 1);
@@ -107,14 +104,15 @@ void ComparePairs(const char* user_file_name, UserFile& file, const PairRequest&
   out.SetNotice(UsersLeftOutNotice(user_file_name, users_in_file, kMostUsers, "compared"));
   FindPairs(list);
   ListSummary summary;
-  summary.threshold = list.threshold;
-  summary.floor = list.floor;
+  summary.threshold = list.threshold();
+  summary.floor = list.floor();
+  summary.twin_pairs = (list.model.twin_pairs + 2048) / 4096;
   summary.counts = CountListed(list);
   summary.below_shown = request.below;
-  summary.left_out = list.left_out;
-  summary.users = list.user_count;
-  summary.users_left_out = users_in_file - list.user_count;
-  summary.common_values = list.common_values;
+  summary.left_out = list.candidates.left_out;
+  summary.users = list.user_count();
+  summary.users_left_out = users_in_file - list.user_count();
+  summary.common_values = list.candidates.common_values;
   if (request.user) summary.focus = request.user;
   WritePairs(request, storage, summary, out);
 }

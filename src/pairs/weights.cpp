@@ -7,49 +7,26 @@
 namespace twinsift {
 namespace {
 
-using L = Level;
+constexpr std::size_t kPhone = static_cast<std::size_t>(Field::kPhone);
+constexpr std::size_t kPassword = static_cast<std::size_t>(Field::kPassword);
+constexpr std::size_t kFirst = static_cast<std::size_t>(Field::kFirstName);
+constexpr std::size_t kFamily = static_cast<std::size_t>(Field::kFamilyName);
 
-constexpr std::size_t Index(Level level) {
-  return static_cast<std::size_t>(level);
-}
+constexpr Level kFirstDifferent = LevelOf(Field::kFirstName, "different");
+constexpr Level kFirstOneEdit = LevelOf(Field::kFirstName, "one edit");
+constexpr Level kFirstSound = LevelOf(Field::kFirstName, "sound");
+constexpr Level kOtherSuffixes = LevelOf(Field::kFamilyName, "suffix");
+constexpr Level kGenerationApart = LevelOf(Field::kBirthdate, "generation");
+constexpr Level kSamePassword = LevelOf(Field::kPassword, "same");
+constexpr Level kPasswordCase = LevelOf(Field::kPassword, "case");
+// The name levels at which both hold one folded name.
+constexpr Level kFirstSame = LevelOf(Field::kFirstName, "same");
+constexpr Level kFirstFolded = LevelOf(Field::kFirstName, "folded");
+constexpr Level kFamilySame = LevelOf(Field::kFamilyName, "same");
+constexpr Level kFamilyFolded = LevelOf(Field::kFamilyName, "folded");
 
-constexpr std::array<std::uint16_t, kLevelCount> Shares(
-    std::initializer_list<std::pair<Level, std::uint16_t>> shares) {
-  std::array<std::uint16_t, kLevelCount> row{};
-  for (const auto& [level, share] : shares)
-    row[Index(level)] = share;
-  return row;
-}
-
-}  // namespace
-
-const TwinShareTable kPriorTwinShares = {{
-    Shares({{L::kSame, 820},
-            {L::kFolded, 50},
-            {L::kShortForm, 40},
-            {L::kOneEdit, 30},
-            {L::kSound, 10},
-            {L::kDifferent, 50}}),
-    Shares({{L::kSame, 850},
-            {L::kFolded, 50},
-            {L::kShortForm, 10},
-            {L::kOneEdit, 40},
-            {L::kSound, 10},
-            {L::kDifferent, 40}}),
-    Shares({{L::kSameText, 550},
-            {L::kSameNumber, 250},
-            {L::kLastSeven, 20},
-            {L::kOneDigit, 60},
-            {L::kDifferent, 120}}),
-    Shares({{L::kSame, 850}, {L::kNear, 110}, {L::kDifferent, 40}}),
-    Shares(
-        {{L::kSame, 520}, {L::kCase, 80}, {L::kNear, 150}, {L::kSound, 30}, {L::kDifferent, 220}}),
-}};
-
-namespace {
-
-constexpr MilliBits Log2Share(std::uint32_t thousandths) {
-  return Log2RatioMilli(thousandths < 1 ? 1 : thousandths, 1000);
+constexpr MilliBits Log2Share(std::uint32_t millionths) {
+  return Log2RatioMilli(millionths < 1 ? 1 : millionths, 1000000);
 }
 
 // A 64-bit splitmix sequence: the same random pairs on every run.
@@ -60,98 +37,33 @@ std::uint64_t NextRandom(std::uint64_t& state) {
   return z ^ (z >> 31);
 }
 
-}  // namespace
-
-bool LooksLikeHousehold(const Comparison& comparison) {
-  if (!Agrees(comparison[Field::kPhone]) || comparison.swapped) return false;
-  const Level first = comparison[Field::kFirstName];
-  if (first == L::kDifferent) return true;
-  return (first == L::kOneEdit || first == L::kSound) &&
-         comparison[Field::kBirthdate] == L::kDifferent;
+LevelKind Kind(const Comparison& comparison, Field field) {
+  return KindOf(static_cast<std::size_t>(field), comparison[field]);
 }
 
-TwinShares::TwinShares(const TwinShareTable& shares) {
+}  // namespace
+
+ShareTable PriorShares() {
+  ShareTable shares{};
+  for (const LevelRow& row : kLevelRows) {
+    const FieldTable& table = TableOf(row.field);
+    const auto level = static_cast<std::size_t>(&row - kLevelRows - table.first);
+    shares[static_cast<std::size_t>(row.field)][level] = std::uint32_t{row.prior_m} * 1000;
+  }
+  return shares;
+}
+
+TwinShares::TwinShares(const ShareTable& shares) {
   for (std::size_t field = 0; field < kFieldCount; ++field) {
+    const FieldTable& table = TableOf(field);
     std::uint32_t up_to = 0;
-    for (std::size_t level = 0; level < kLevelCount; ++level) {
-      up_to += shares[field][level];
+    for (Level level = 0; level < table.count; ++level) {
+      if (table[level].kind == LevelKind::kAgree) up_to += shares[field][level];
       alone_[field][level] = Log2Share(shares[field][level]);
       up_to_[field][level] = Log2Share(up_to);
     }
   }
 }
-
-void TwinShareTally::Add(const Comparison& comparison, const FieldWeights& weights,
-                         MilliBits sure_from) {
-  for (std::size_t field = 0; field < kFieldCount; ++field) {
-    const Level level = comparison.levels[field];
-    if (level == L::kMissing || weights.total - weights.bits[field] < sure_from) continue;
-    ++tally_[field][Index(level)];
-  }
-}
-
-TwinShareTable TwinShareTally::Shares(const TwinShareTable& prior) const {
-  TwinShareTable shares{};
-  for (std::size_t field = 0; field < kFieldCount; ++field) {
-    std::uint64_t pairs = 0;
-    for (const std::uint32_t count : tally_[field])
-      pairs += count;
-    for (std::size_t level = 0; level < kLevelCount; ++level) {
-      if (prior[field][level] == 0) continue;
-      const std::uint64_t share =
-          (std::uint64_t{tally_[field][level]} * 1000 +
-           std::uint64_t{kPriorStrength} * prior[field][level] + (pairs + kPriorStrength) / 2) /
-          (pairs + kPriorStrength);
-      shares[field][level] = static_cast<std::uint16_t>(std::max<std::uint64_t>(share, 1));
-    }
-  }
-  return shares;
-}
-
-namespace {
-
-// The feature whose holders give u at a level of a field, if the level is
-// one at which both users hold one value.
-std::optional<Feature> ValueFeature(Field field, Level level) {
-  switch (field) {
-    case Field::kFirstName:
-    case Field::kFamilyName: {
-      const bool first = field == Field::kFirstName;
-      if (level == L::kSame) return first ? Feature::kFirstStored : Feature::kFamilyStored;
-      if (level == L::kFolded) return first ? Feature::kFirstFolded : Feature::kFamilyFolded;
-      if (level == L::kSound) return first ? Feature::kFirstSound : Feature::kFamilySound;
-      return std::nullopt;
-    }
-    case Field::kPhone:
-      if (level == L::kSameText) return Feature::kPhoneText;
-      if (level == L::kSameNumber) return Feature::kPhoneNumber;
-      if (level == L::kLastSeven) return Feature::kLastSeven;
-      return std::nullopt;
-    case Field::kBirthdate:
-      if (level == L::kSame) return Feature::kBirthdate;
-      return std::nullopt;
-    case Field::kPassword:
-      if (level == L::kSame) return Feature::kPassword;
-      if (level == L::kCase) return Feature::kPasswordUpper;
-      if (level == L::kSound) return Feature::kPasswordSound;
-      return std::nullopt;
-  }
-  return std::nullopt;
-}
-
-using ValueFeatureTable = std::array<std::array<std::optional<Feature>, kLevelCount>, kFieldCount>;
-
-ValueFeatureTable MakeValueFeatures() {
-  ValueFeatureTable table{};
-  for (std::size_t field = 0; field < kFieldCount; ++field) {
-    for (std::size_t level = 0; level < kLevelCount; ++level)
-      table[field][level] = ValueFeature(static_cast<Field>(field), static_cast<Level>(level));
-  }
-  return table;
-}
-const ValueFeatureTable kValueFeatures = MakeValueFeatures();
-
-}  // namespace
 
 void ChanceLevels::Sample(std::span<const PairFields> users) {
   tally_ = {};
@@ -160,7 +72,7 @@ void ChanceLevels::Sample(std::span<const PairFields> users) {
   const auto tally = [this, users](std::size_t a, std::size_t b) {
     const Comparison comparison = Compare(users[a], users[b]);
     for (std::size_t field = 0; field < kFieldCount; ++field)
-      ++tally_[field][Index(comparison.levels[field])];
+      ++tally_[field][comparison.levels[field]];
     ++pairs_;
   };
   const std::uint64_t all_pairs = count < 2 ? 0 : std::uint64_t{count} * (count - 1) / 2;
@@ -178,7 +90,7 @@ void ChanceLevels::Sample(std::span<const PairFields> users) {
     }
   }
   for (std::size_t field = 0; field < kFieldCount; ++field) {
-    for (std::size_t level = 0; level < kLevelCount; ++level)
+    for (std::size_t level = 0; level < kMostLevels; ++level)
       log2_chance_[field][level] =
           Log2RatioMilli(std::uint64_t{tally_[field][level]} + 1, std::uint64_t{pairs_} + 1);
   }
@@ -188,30 +100,105 @@ void LevelWeights::Make(const TwinShares& twin, const ChanceLevels& chance, std:
                         HolderLog2& log2) {
   constexpr auto kFirstToFamily =
       static_cast<int>(Feature::kFamilyStored) - static_cast<int>(Feature::kFirstStored);
-  const MilliBits log2_users = log2.Of(users);
+  log2_users_ = log2.Of(users);
   for (std::size_t n = 0; n < kFieldCount; ++n) {
     const auto field = static_cast<Field>(n);
-    for (std::size_t level_index = 0; level_index < kLevelCount; ++level_index) {
-      const auto level = static_cast<Level>(level_index);
-      Entry& entry = entries_[n][level_index];
+    const FieldTable& table = TableOf(field);
+    // Taken swapped, a first name is held in the other's family name, and
+    // the other way round.
+    const int shift = field == Field::kFirstName    ? kFirstToFamily
+                      : field == Field::kFamilyName ? -kFirstToFamily
+                                                    : 0;
+    for (Level level = 0; level < table.count; ++level) {
+      const USource& u = table[level].u;
+      Entry& entry = entries_[n][level];
       entry = {};
-      if (level == L::kMissing) continue;
-      if (const std::optional<Feature> feature = kValueFeatures[n][level_index]) {
-        // Taken swapped, a first name is held in the other's family name,
-        // and the other way round.
-        const int shift = field == Field::kFirstName    ? kFirstToFamily
-                          : field == Field::kFamilyName ? -kFirstToFamily
-                                                        : 0;
-        entry.by_holders = true;
-        entry.feature = static_cast<std::uint8_t>(*feature);
-        entry.swapped_feature = static_cast<std::uint8_t>(static_cast<int>(*feature) + shift);
-        entry.bits = twin.Log2UpTo(n, level) + log2_users;
-      } else {
-        entry.bits = twin.Log2Alone(n, level) - chance.Log2Chance(field, level);
+      up_to_[n][level] = twin.Log2UpTo(n, level);
+      switch (u.kind) {
+        case USource::Kind::kNone:
+          break;
+        case USource::Kind::kHolders:
+          entry.by_holders = true;
+          entry.feature = static_cast<std::uint8_t>(u.feature);
+          entry.swapped_feature = static_cast<std::uint8_t>(static_cast<int>(u.feature) + shift);
+          entry.bits = twin.Log2UpTo(n, level) + log2_users_;
+          break;
+        case USource::Kind::kSample:
+          entry.bits = twin.Log2Alone(n, level) - chance.Log2Chance(field, level);
+          break;
+        case USource::Kind::kFixed:
+          entry.bits = u.fixed;
+          break;
       }
     }
   }
 }
+
+bool LooksLikeHousehold(const Comparison& comparison) {
+  if (!Agrees(Field::kPhone, comparison[Field::kPhone]) || comparison.swapped) return false;
+  const LevelKind birthdate = Kind(comparison, Field::kBirthdate);
+  if (birthdate == LevelKind::kAgree) return false;
+  const Level first = comparison[Field::kFirstName];
+  if (first == kFirstDifferent) return true;
+  return (first == kFirstOneEdit || first == kFirstSound) && birthdate != LevelKind::kMissing;
+}
+
+bool LooksLikeGenerations(const Comparison& comparison) {
+  return comparison[Field::kBirthdate] == kGenerationApart ||
+         comparison[Field::kFamilyName] == kOtherSuffixes;
+}
+
+namespace {
+
+void Cut(FieldWeights& weights, std::size_t field, MilliBits most, WeightRule rule) {
+  if (weights.bits[field] <= most) return;
+  weights.bits[field] = most;
+  weights.capped |= static_cast<std::uint8_t>(1u << field);
+  weights.rules |= static_cast<std::uint8_t>(1u << static_cast<unsigned>(rule));
+}
+
+bool SameFoldedNames(const Comparison& comparison) {
+  const Level first = comparison[Field::kFirstName];
+  const Level family = comparison[Field::kFamilyName];
+  return (first == kFirstSame || first == kFirstFolded) &&
+         (family == kFamilySame || family == kFamilyFolded);
+}
+
+// The two names together weigh no more than the whole name's holders say,
+// where four or more hold it: two are the pair itself, and three may be one
+// person registered three times.
+constexpr std::uint32_t kLeastCommonWholeName = 4;
+
+void CutToWholeName(const Comparison& comparison, std::size_t a, const WeightSources& sources,
+                    FieldWeights& weights) {
+  if (!SameFoldedNames(comparison)) return;
+  const std::uint32_t holders =
+      sources.holders.of[static_cast<std::size_t>(Feature::kWholeName)][a];
+  if (holders < kLeastCommonWholeName) return;
+  const MilliBits whole =
+      sources.levels->WholeName(comparison[Field::kFirstName], comparison[Field::kFamilyName]) -
+      sources.log2->Of(std::max<std::uint32_t>(holders, 1));
+  Cut(weights, kFamily, whole - weights.bits[kFirst], WeightRule::kWholeName);
+}
+
+void ApplyRules(const Comparison& comparison, std::size_t a, std::size_t b,
+                const WeightSources& sources, FieldWeights& weights) {
+  CutToWholeName(comparison, a, sources, weights);
+  for (const auto& [applies, rule] : {std::pair{LooksLikeHousehold(comparison), WeightRule::kHousehold},
+                                      std::pair{LooksLikeGenerations(comparison), WeightRule::kGeneration}}) {
+    if (!applies) continue;
+    Cut(weights, kPhone, kCappedBits, rule);
+    Cut(weights, kPassword, kCappedBits, rule);
+  }
+  const Level password = comparison[Field::kPassword];
+  if (Agrees(Field::kPassword, password) && password != kSamePassword &&
+      password != kPasswordCase && sources.users[a].password_is_own_name &&
+      sources.users[b].password_is_own_name) {
+    Cut(weights, kPassword, 0, WeightRule::kOwnNames);
+  }
+}
+
+}  // namespace
 
 FieldWeights Weigh(const Comparison& comparison, std::size_t a, std::size_t b,
                    const WeightSources& sources) {
@@ -228,14 +215,7 @@ FieldWeights Weigh(const Comparison& comparison, std::size_t a, std::size_t b,
     }
     weights.bits[n] = entry.bits - sources.log2->Of(std::max<std::uint32_t>(holding, 1));
   }
-  if (LooksLikeHousehold(comparison)) {
-    for (const Field field : {Field::kPhone, Field::kPassword}) {
-      MilliBits& bits = weights.bits[static_cast<std::size_t>(field)];
-      if (bits <= kHouseholdBits) continue;
-      bits = kHouseholdBits;
-      weights.capped |= static_cast<std::uint8_t>(1u << static_cast<std::size_t>(field));
-    }
-  }
+  ApplyRules(comparison, a, b, sources, weights);
   for (const MilliBits bits : weights.bits)
     weights.total += bits;
   return weights;

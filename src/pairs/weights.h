@@ -1,22 +1,27 @@
 // What each level of each field says: log2(m / u) bits, a missing field 0.
 //
 // m is how often the same person, registered twice, shows that level:
-// estimated from the file's own likely twins, starting from the shares in
-// kPriorTwinShares. u is how often the level happens by chance in
-// this file: for the levels at which both users hold one value (the same
-// name, the same number, the same birthdate, the same sound...), the share
-// of the file's users who hold that value, so that a rare value says more
-// than a common one; for the others (a short form, one edit, near,
-// different), the share of random pairs of this file's users at that level.
+// estimated from the file's own pairs (pairs/estimate.h), starting from the
+// comparison table's prior shares. u is how often the level happens by
+// chance in this file, as the table says for the level: the share of the
+// file's users who hold the pair's value (term frequencies), so that a rare
+// value says more than a common one; or the share of random pairs of this
+// file's users at that level; or no u at all, a fixed weight.
 //
-// A household is not a twin: where the phone agrees and the first names
-// differ (compared as they stand, not swapped), the phone and an agreeing
-// password add at most kHouseholdBits each. First names one edit apart or
-// alike in sound count as different here when the birthdates differ too:
-// Mark and Mary at one number are two people.
-//
-// Weights are in thousandths of a bit, integers: the same on every
-// processor.
+// The fields are not independent, so rules cut what some agreements add:
+// - a household: the phones agree, the first names differ (compared as they
+//   stand, not swapped) and the birthdates do not agree, so the phone and
+//   an agreeing password add at most kCappedBits each. First names one
+//   edit apart or alike in sound count as different here when the
+//   birthdates differ: Mark and Mary at one number are two people;
+// - a generation: birthdates 20 years or more apart, or name suffixes that
+//   differ (Sr and Jr), as a parent and child: the same caps;
+// - own names: both passwords are their users' own names (with digits or
+//   signs), so where they agree only in part (not the same, not the same
+//   but for case) they add nothing beyond the names' agreement;
+// - a whole name: the first and the family name agree, four or more users
+//   hold the whole name, and it is commoner than its two words apart say
+//   ("IL LUPO", a handle many share): the two add what its holders say.
 #pragma once
 
 #include <array>
@@ -24,59 +29,35 @@
 #include <cstdint>
 #include <span>
 
+#include "pairs/comparisons.h"
 #include "pairs/features.h"
-#include "pairs/levels.h"
 #include "util/log2.h"
 
 namespace twinsift {
 
-using MilliBits = std::int32_t;
+inline constexpr MilliBits kCappedBits = 1000;
 
-inline constexpr MilliBits kHouseholdBits = 1000;
-
-// m in thousandths, per field and level; 0 where the field has no such level.
-using TwinShareTable = std::array<std::array<std::uint16_t, kLevelCount>, kFieldCount>;
-extern const TwinShareTable kPriorTwinShares;
+// m per field and level, in millionths; 0 for a level with no m.
+using ShareTable = std::array<std::array<std::uint32_t, kMostLevels>, kFieldCount>;
+// The comparison table's prior shares.
+ShareTable PriorShares();
 
 // m as the weights use it: 1000 * log2 of each level's share, alone, and
-// added to the stricter levels' shares for the levels where both hold one
-// value (a twin holding one value with the other at this level or any
-// stricter one: the same name is also the same folded name).
+// added to the stricter agreeing levels' shares for the levels where u is
+// the share of a value's holders (a twin holding one value with the other
+// at this level or any stricter one: the same name is also the same folded
+// name).
 class TwinShares {
  public:
   // All zero until made from a table.
   constexpr TwinShares() = default;
-  explicit TwinShares(const TwinShareTable& shares);
-  MilliBits Log2Alone(std::size_t field, Level level) const {
-    return alone_[field][static_cast<std::size_t>(level)];
-  }
-  MilliBits Log2UpTo(std::size_t field, Level level) const {
-    return up_to_[field][static_cast<std::size_t>(level)];
-  }
+  explicit TwinShares(const ShareTable& shares);
+  MilliBits Log2Alone(std::size_t field, Level level) const { return alone_[field][level]; }
+  MilliBits Log2UpTo(std::size_t field, Level level) const { return up_to_[field][level]; }
 
  private:
-  std::array<std::array<MilliBits, kLevelCount>, kFieldCount> alone_{};
-  std::array<std::array<MilliBits, kLevelCount>, kFieldCount> up_to_{};
-};
-
-// The file's own m: for each field, the levels of the pairs that reach
-// `sure_from` even without that field's bits, so that what a field says is
-// learnt from twins it did not pick, added to kPriorStrength pairs of the
-// prior shares. Missing fields are not counted.
-class TwinShareTally {
- public:
-  void Add(const Comparison& comparison, const struct FieldWeights& weights, MilliBits sure_from);
-  TwinShareTable Shares(const TwinShareTable& prior = kPriorTwinShares) const;
-
-  static constexpr std::uint32_t kPriorStrength = 40;
-
- private:
-  std::array<std::array<std::uint32_t, kLevelCount>, kFieldCount> tally_{};
-};
-
-// How many users hold each feature's value, per user (0: none).
-struct HolderCounts {
-  std::span<const std::uint16_t> of[kFeatureCount];
+  std::array<std::array<MilliBits, kMostLevels>, kFieldCount> alone_{};
+  std::array<std::array<MilliBits, kMostLevels>, kFieldCount> up_to_{};
 };
 
 // The chance levels, from random pairs of the file's users.
@@ -89,14 +70,14 @@ class ChanceLevels {
   // with one more pair at that level, so that a level never seen is rare,
   // not impossible.
   MilliBits Log2Chance(Field field, Level level) const {
-    return log2_chance_[static_cast<std::size_t>(field)][static_cast<std::size_t>(level)];
+    return log2_chance_[static_cast<std::size_t>(field)][level];
   }
 
   static constexpr std::uint32_t kSampledPairs = 1u << 15;
 
  private:
-  std::array<std::array<std::uint32_t, kLevelCount>, kFieldCount> tally_{};
-  std::array<std::array<MilliBits, kLevelCount>, kFieldCount> log2_chance_{};
+  std::array<std::array<std::uint32_t, kMostLevels>, kFieldCount> tally_{};
+  std::array<std::array<MilliBits, kMostLevels>, kFieldCount> log2_chance_{};
   std::uint32_t pairs_ = 0;
 };
 
@@ -117,8 +98,9 @@ class HolderLog2 {
 };
 
 // What each level of each field adds, as far as it is known before the
-// pair: the whole weight of a chance level; for a level where both hold
-// one value, log2(m) + log2(users), from which log2(holders) goes.
+// pair: the whole weight of a sampled or fixed level; for a level whose u
+// is its value's holders, log2(m) + log2(users), from which log2(holders)
+// goes.
 class LevelWeights {
  public:
   void Make(const TwinShares& twin, const ChanceLevels& chance, std::uint32_t users,
@@ -130,29 +112,44 @@ class LevelWeights {
     std::uint8_t feature = 0;          // whose holders count
     std::uint8_t swapped_feature = 0;  // the other's, where names were swapped
   };
-  const Entry& Of(std::size_t field, Level level) const {
-    return entries_[field][static_cast<std::size_t>(level)];
+  const Entry& Of(std::size_t field, Level level) const { return entries_[field][level]; }
+  // log2(m) + log2(users) for the two names agreeing together.
+  MilliBits WholeName(Level first, Level family) const {
+    return up_to_[kFirst][first] + up_to_[kFamily][family] + log2_users_;
   }
 
  private:
-  std::array<std::array<Entry, kLevelCount>, kFieldCount> entries_{};
+  static constexpr std::size_t kFirst = static_cast<std::size_t>(Field::kFirstName);
+  static constexpr std::size_t kFamily = static_cast<std::size_t>(Field::kFamilyName);
+  std::array<std::array<Entry, kMostLevels>, kFieldCount> entries_{};
+  std::array<std::array<MilliBits, kMostLevels>, kFieldCount> up_to_{};
+  MilliBits log2_users_ = 0;
 };
+
+// The rules that cut a pair's weights.
+enum class WeightRule : std::uint8_t { kHousehold, kGeneration, kOwnNames, kWholeName };
+inline constexpr std::size_t kWeightRuleCount = 4;
+
 struct FieldWeights {
   std::array<MilliBits, kFieldCount> bits{};
   MilliBits total = 0;
-  // The fields whose bits the household rule cut, one bit per field.
+  // The fields whose bits a rule cut, one bit per field, and the rules.
   std::uint8_t capped = 0;
+  std::uint8_t rules = 0;
   bool Capped(std::size_t field) const { return (capped >> field & 1u) != 0; }
+  bool Applied(WeightRule rule) const { return (rules >> static_cast<unsigned>(rule) & 1u) != 0; }
 };
 
 // What a pair's weights are worked out from, beside its comparison.
 struct WeightSources {
+  std::span<const PairFields> users;
   HolderCounts holders;
   const LevelWeights* levels = nullptr;
   HolderLog2* log2 = nullptr;
 };
 
 bool LooksLikeHousehold(const Comparison& comparison);
+bool LooksLikeGenerations(const Comparison& comparison);
 
 // The weights of one pair: users `a` and `b` (indexes), compared.
 FieldWeights Weigh(const Comparison& comparison, std::size_t a, std::size_t b,

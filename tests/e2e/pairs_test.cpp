@@ -13,6 +13,16 @@
 namespace twinsift::e2e {
 namespace {
 
+// The TSV's columns that the tests read, by the header's order.
+constexpr std::size_t kStatus = 1;
+constexpr std::size_t kGroup = 2;
+constexpr std::size_t kWeight = 3;
+constexpr std::size_t kProbability = 4;
+constexpr std::size_t kRecord1 = 5;
+constexpr std::size_t kRecord2 = 6;
+constexpr std::size_t kBirthdate1 = 20;
+constexpr std::size_t kBirthdate2 = 23;
+
 RunOptions Arguments(std::vector<std::string> arguments) {
   RunOptions options;
   options.arguments = std::move(arguments);
@@ -154,8 +164,17 @@ TEST(Pairs, AListLongerThanTheOutputBufferComesOutOnceAndWhole) {
                                     std::to_string(pairs) + ","),
               0);
   }
-  EXPECT_EQ(pairs, 400u);
-  EXPECT_NE(result.screen.find("\n400 pairs at or above the threshold of "), std::string::npos);
+  // The 400 twins, and the strangers alike in sound that so many twins
+  // make likely too; the last lines count every pair shown.
+  EXPECT_GE(pairs, 400u);
+  const std::size_t above = result.screen.find(" pairs at or above the threshold of ");
+  const std::size_t implied = result.screen.find(" pairs below it are shown in their groups.");
+  ASSERT_NE(above, std::string::npos);
+  ASSERT_NE(implied, std::string::npos);
+  const auto count_before = [&result](std::size_t at) {
+    return std::stoul(result.screen.substr(result.screen.rfind('\n', at) + 1));
+  };
+  EXPECT_EQ(count_before(above) + count_before(implied), pairs);
 }
 
 // No stored byte reaches the terminal as a control code: each shows as its
@@ -263,11 +282,11 @@ TEST(Pairs, IdenticalUsersFormOneGroupWhateverTheirNumber) {
     std::set<std::string> groups;
     std::size_t rows = 0;
     for (const std::vector<std::string>& row : Rows(tsv.screen)) {
-      if (std::stoi(row[4]) <= 10000) continue;
+      if (std::stoi(row[kRecord1]) <= 10000) continue;
       ++rows;
-      groups.insert(row[2]);
-      records.insert(row[4]);
-      records.insert(row[5]);
+      groups.insert(row[kGroup]);
+      records.insert(row[kRecord1]);
+      records.insert(row[kRecord2]);
     }
     EXPECT_EQ(rows, c.rows);
     EXPECT_EQ(records.size(), c.count);
@@ -293,7 +312,7 @@ TEST(Pairs, IdenticalUsersFormOneGroupWhateverTheirNumber) {
     const std::vector<std::vector<std::string>> own =
         Rows(RunOn(dir, users, Arguments({"--pairs=tsv", "--user=10050"})).screen);
     ASSERT_EQ(own.size(), 1u);
-    EXPECT_EQ(own[0][4] + " " + own[0][5], "10001 10050");
+    EXPECT_EQ(own[0][kRecord1] + " " + own[0][kRecord2], "10001 10050");
   }
 }
 
@@ -311,11 +330,11 @@ TEST(Pairs, OptionsInAnyOrderAndOneUsersPairs) {
   EXPECT_EQ(one.exit_code, 0);
   const std::vector<std::vector<std::string>> rows = Rows(one.screen);
   ASSERT_GT(rows.size(), 1u);
-  EXPECT_EQ(rows.front()[4] + " " + rows.front()[5], "19 20");
+  EXPECT_EQ(rows.front()[kRecord1] + " " + rows.front()[kRecord2], "19 20");
   bool weak = false;
   for (const std::vector<std::string>& row : rows) {
-    EXPECT_TRUE(row[4] == "19" || row[5] == "19");
-    weak = weak || std::stod(row[3]) < 0.0;
+    EXPECT_TRUE(row[kRecord1] == "19" || row[kRecord2] == "19");
+    weak = weak || std::stod(row[kWeight]) < 0.0;
   }
   EXPECT_TRUE(weak) << one.screen;
 
@@ -352,9 +371,9 @@ TEST(Pairs, BirthdatesOutsideTheCalendarAreNoDates) {
   const RunResult tsv = RunOn(dir, bytes, Arguments({"--pairs=tsv", "--all"}));
   std::set<std::string> dates;
   for (const std::vector<std::string>& row : Rows(tsv.screen)) {
-    if (std::stoi(row[4]) <= 200) continue;
-    dates.insert(row.size() > 19 ? row[19] : "");
-    dates.insert(row.size() > 22 ? row[22] : "");
+    if (std::stoi(row[kRecord1]) <= 200) continue;
+    dates.insert(row.size() > kBirthdate1 ? row[kBirthdate1] : "");
+    dates.insert(row.size() > kBirthdate2 ? row[kBirthdate2] : "");
   }
   EXPECT_EQ(dates, (std::set<std::string>{"", "9999-12-31", "1940-02-14", "2040-02-14"}));
   const RunResult text = RunOn(dir, bytes, Arguments({"--pairs", "--all"}));
@@ -375,7 +394,7 @@ TEST(Pairs, TheLastLinesCountTheRowsByStatus) {
     std::map<std::string, std::size_t> rows;
     for (const std::vector<std::string>& row :
          Rows(RunOn(dir, file, Arguments({"--pairs=tsv", "--all"})).screen))
-      ++rows[row[1]];
+      ++rows[row[kStatus]];
     const std::string text = RunOn(dir, file, Arguments({"--pairs", "--all"})).screen;
     const auto count = [&text](const std::string& rest) {
       for (const std::string& line : Lines(text)) {
@@ -402,7 +421,7 @@ TEST(Pairs, UsersWhoShareOnlyEmptyFieldsAreNoPair) {
       RunOn(dir, UserFileBytes(AmongStrangers(empty)), Arguments({"--pairs=tsv", "--all"}));
   EXPECT_EQ(result.exit_code, 0);
   for (const std::vector<std::string>& row : Rows(result.screen))
-    EXPECT_LE(std::stoi(row[4]), 200) << row[4] << " " << row[5];
+    EXPECT_LE(std::stoi(row[kRecord1]), 200) << row[kRecord1] << " " << row[kRecord2];
 }
 
 // Two pairs of equal weight: the lower record numbers first.
@@ -414,9 +433,9 @@ TEST(Pairs, EqualWeightsComeInTheOrderOfTheRecords) {
       RunOn(dir, UserFileBytes(AmongStrangers({ida, eve, ida, eve})), Arguments({"--pairs=tsv"}));
   const std::vector<std::vector<std::string>> rows = Rows(result.screen);
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0][3], rows[1][3]);
-  EXPECT_EQ(rows[0][4] + " " + rows[0][5], "201 203");
-  EXPECT_EQ(rows[1][4] + " " + rows[1][5], "202 204");
+  EXPECT_EQ(rows[0][kWeight], rows[1][kWeight]);
+  EXPECT_EQ(rows[0][kRecord1] + " " + rows[0][kRecord2], "201 203");
+  EXPECT_EQ(rows[1][kRecord1] + " " + rows[1][kRecord2], "202 204");
 }
 
 // No pair at all: the counts still read as counts.

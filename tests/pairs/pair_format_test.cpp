@@ -44,11 +44,14 @@ TEST(AppendPair, FitsInEightyColumns) {
   pair.b = 65534;
   pair.group = 65535;
   pair.status = PairStatus::kImplied;
-  pair.comparison.levels = {Level::kShortForm, Level::kDifferent, Level::kSameNumber,
-                            Level::kDifferent, Level::kDifferent};
+  pair.comparison.levels = {
+      LevelOf(Field::kFirstName, "short form"), LevelOf(Field::kFamilyName, "different"),
+      LevelOf(Field::kPhone, "same number"), LevelOf(Field::kBirthdate, "generation"),
+      LevelOf(Field::kPassword, "different")};
   pair.comparison.swapped = true;
   pair.weights.bits = {-15999, -15999, -15999, -15999, -15999};
   pair.weights.total = -79995;
+  pair.probability = 9999;
   std::vector<ShownUser> users(65535, ShownUser{});
   for (ShownUser& user : users) {
     user.name = FixedText<kNameRoom>{std::string(68, 'W')};
@@ -75,7 +78,8 @@ TEST(AppendPair, FitsInEightyColumns) {
   summary.users = 65535;
   summary.users_left_out = 4294967295u;
   summary.common_values = common;
-  summary.capped_shown = true;
+  summary.rules_shown = 0b1111;
+  summary.twin_pairs = 4294967295u;
   std::string out;
   for (const bool focus : {false, true}) {
     summary.focus = focus ? std::optional<std::uint16_t>(65535) : std::nullopt;

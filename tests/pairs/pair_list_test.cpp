@@ -17,7 +17,7 @@ struct User {
   DayNumber birthdate;
 };
 
-// 300 users with nothing in common, then `users`; the list with the pairs
+// kStrangers users with nothing in common, then `users`; the list with the pairs
 // below the threshold. Record n + 1 is user n.
 class PairList {
  public:
@@ -25,7 +25,7 @@ class PairList {
       : storage_(std::make_unique<PairListStorage>()) {
     storage_->kept_room = kept_room;
     std::vector<User> all;
-    for (std::size_t n = 0; n < 300; ++n) {
+    for (std::size_t n = 0; n < kStrangers; ++n) {
       const std::string tag = std::to_string(10000 + n);
       all.push_back({"Zed" + tag + " Ulm" + tag, "qz" + tag, "606-555-" + tag.substr(1),
                      static_cast<DayNumber>(100000 + 11 * n)});
@@ -39,7 +39,8 @@ class PairList {
   const std::vector<ListedPair>& listed() const { return listed_; }
   const PairListStorage& storage() const { return *storage_; }
   // The user index of the n-th of `users`.
-  static std::uint16_t At(std::size_t n) { return static_cast<std::uint16_t>(300 + n); }
+  static std::uint16_t At(std::size_t n) { return static_cast<std::uint16_t>(kStrangers + n); }
+  static constexpr std::size_t kStrangers = 2000;
 
  private:
   std::unique_ptr<PairListStorage> storage_;
@@ -55,8 +56,8 @@ TEST(PairList, AGroupOfThreeShowsAllItsPairs) {
   const PairList list({{"Quincy Ashworth", "zebra11", "707-555-0001", d1},
                        {"Quincy Ashworth", "zebra11", "707-555-0001", d2},
                        {"Quincy Ashworth", "zebra119", "808-555-0002", d2}});
-  const MilliBits threshold = list.storage().threshold;
-  ASSERT_EQ(list.storage().groups, 1u);
+  const MilliBits threshold = list.storage().threshold();
+  ASSERT_EQ(list.storage().groups.count, 1u);
   ASSERT_GE(list.listed().size(), 3u);
   const std::vector<ListedPair> group(list.listed().begin(), list.listed().begin() + 3);
   for (std::size_t n = 0; n < 3; ++n) {
@@ -98,7 +99,7 @@ TEST(PairList, GroupsInTheOrderOfTheirBestPairs) {
     if (pair.a < PairList::At(5)) ++olga;
   }
   EXPECT_EQ(olga, 10u);
-  EXPECT_EQ(list.storage().groups, 2u);
+  EXPECT_EQ(list.storage().groups.count, 2u);
   // Groups numbered as they come, each at its best pair's place: the rarer
   // Ivo Quist, held by two users, before the five of Olga Prendergast.
   EXPECT_EQ(listed.front().a, PairList::At(5));
@@ -126,7 +127,7 @@ TEST(PairList, SwappedNamesMeetThroughTheWholeName) {
   EXPECT_EQ(pair.a, PairList::At(0));
   EXPECT_EQ(pair.b, PairList::At(1));
   EXPECT_TRUE(pair.comparison.swapped);
-  EXPECT_EQ(pair.comparison[Field::kFirstName], Level::kSame);
+  EXPECT_EQ(pair.comparison.Label(Field::kFirstName), "same");
 }
 
 // A group of four shows its six pairs once each, with the pairs below the
@@ -136,10 +137,10 @@ TEST(PairList, AGroupOfFourShowsEachOfItsPairsOnce) {
   const DayNumber d2 = 141234;
   const PairList list({{"Quincy Ashworth", "zebra11", "707-555-0001", d1},
                        {"Quincy Ashworth", "zebra11", "707-555-0001", d2},
-                       {"Quincy Ashworth", "zebra119", "808-555-0002", d2},
+                       {"Quincy Ashworth", "zebra119", "707-555-0001", d2},
                        {"Quincy Ashworth", "zebra119", "909-555-0003", d2}});
-  ASSERT_EQ(list.storage().groups, 1u);
-  ASSERT_EQ(list.storage().group_size[0], 4u);
+  ASSERT_EQ(list.storage().groups.count, 1u);
+  ASSERT_EQ(list.storage().groups.group_size[0], 4u);
   std::set<std::pair<std::uint16_t, std::uint16_t>> seen;
   std::size_t in_group = 0;
   for (const ListedPair& pair : list.listed()) {
@@ -161,9 +162,9 @@ TEST(PairList, AGroupOfThreesUnmetPairIsComparedAndCounted) {
                      "vv" + std::to_string(n), "303-" + std::to_string(1000000 + n),
                      static_cast<DayNumber>(90000 + n)});
   }
-  const DayNumber d1 = 140000;
   const DayNumber d2 = 141234;
-  users.push_back({"Quincy Ashworth", "zebra11", "707-555-0001", d1});
+  // A day apart from B and C: near, which is no shared value.
+  users.push_back({"Quincy Ashworth", "zebra11", "707-555-0001", d2 + 1});
   users.push_back({"Quincy Ashworth", "zebra11", "808-444-0002", d2});
   users.push_back({"Quincey Ashworthe", "kumquat9", "808-444-0002", d2});
   const PairList list(users);
@@ -171,7 +172,7 @@ TEST(PairList, AGroupOfThreesUnmetPairIsComparedAndCounted) {
   const std::uint16_t a = PairList::At(201);
   const std::uint16_t c = PairList::At(203);
   for (std::size_t f = 0; f < kFeatureCount; ++f) {
-    const ValueIndex& index = storage.values[f];
+    const ValueIndex& index = storage.candidates.values[f];
     if (!OpensComparisons(static_cast<Feature>(f)) || index.holders[a] == 0 ||
         index.holders[a] > kMostSharing)
       continue;
@@ -181,7 +182,7 @@ TEST(PairList, AGroupOfThreesUnmetPairIsComparedAndCounted) {
   std::size_t in_group = 0;
   bool a_and_c = false;
   for (const ListedPair& pair : list.listed()) {
-    if (pair.group == 0 || storage.group_of[a] != pair.group) continue;
+    if (pair.group == 0 || storage.groups.group_of[a] != pair.group) continue;
     ++in_group;
     a_and_c = a_and_c || (pair.a == a && pair.b == c);
   }
@@ -206,7 +207,7 @@ TEST(PairList, AFullRoomLetsTheWeakerPairsGo) {
     users.push_back(slip);
   }
   const PairList cramped(users, 16);
-  EXPECT_GT(cramped.storage().left_out.let_go, 0u);
+  EXPECT_GT(cramped.storage().candidates.left_out.let_go, 0u);
   ASSERT_FALSE(cramped.listed().empty());
   // Kept: the exact copies, of the even people, not the slips.
   for (const ListedPair& pair : cramped.listed()) {
@@ -215,12 +216,21 @@ TEST(PairList, AFullRoomLetsTheWeakerPairsGo) {
   }
 }
 
-// The threshold stands for odds of 9 to 1 when 1 user in 20 registered
-// twice: log2(9) + log2(10 * (users - 1)).
-TEST(PairList, TheThresholdGrowsWithTheFile) {
-  EXPECT_EQ(ThresholdFor(10000), 3170 + 16610 - 1);  // log2(99990) = 16.6094
-  EXPECT_EQ(ThresholdFor(2), 3170 + 3322);
+// Before any pair is seen, 1 user in 20 registered twice: 500 twin pairs
+// among 10000 users' 49995000, with the estimate's one more twin pair and
+// 99990 more pairs in all: odds of 501 to 50094489. The threshold is odds
+// of 9 to 1 after the weights: log2(9) less the prior's log2.
+TEST(PairModel, ThePriorOddsAndTheThreshold) {
+  // log2(501 * 4096) = 20.969, log2(50094489 * 4096) = 37.578.
+  EXPECT_EQ(Log2PriorOdds(500 * 4096, 10000), 20969 - 37578);
+  // Two users: their one pair and 10 more; at most all but one in 4096th
+  // of them twins.
+  EXPECT_EQ(Log2PriorOdds(0, 2), 12000 - 15322);
   EXPECT_EQ(kThresholdPercent, 90u);
+  std::vector<PairFields> none(10);
+  PairModel model;
+  StartModel(none, model);
+  EXPECT_EQ(model.threshold, 3170 - Log2PriorOdds(10 * 4096 / 20, 10));
 }
 
 }  // namespace

@@ -3,15 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <span>
+#include <string_view>
 #include <vector>
 
 namespace twinsift {
 namespace {
 
-// Holder counts for two users, 0 and 1, who hold `holders` of a feature.
+// Holder counts for two users, 0 and 1, who hold `holders` of a feature;
+// their fields, where a rule reads them.
 class TwoUsers {
  public:
-  TwoUsers() {
+  explicit TwoUsers(std::span<const PairFields> users = {}) {
+    sources_.users = users;
     for (std::size_t f = 0; f < kFeatureCount; ++f)
       sources_.holders.of[f] = {counts_[f].data(), 2};
     sources_.levels = &levels_;
@@ -31,19 +35,23 @@ class TwoUsers {
  private:
   std::array<std::array<std::uint16_t, 2>, kFeatureCount> counts_{};
   ChanceLevels chance_;
-  TwinShares twin_{kPriorTwinShares};
+  TwinShares twin_{PriorShares()};
   LevelWeights levels_;
   HolderLog2 log2_;
   WeightSources sources_;
 };
 
-Comparison Levels(Level first, Level family, Level phone, Level birthdate, Level password) {
+// A comparison from the levels' labels, field by field.
+Comparison Levels(std::string_view first, std::string_view family, std::string_view phone,
+                  std::string_view birthdate, std::string_view password) {
   Comparison comparison;
-  comparison.levels = {first, family, phone, birthdate, password};
+  comparison.levels = {LevelOf(Field::kFirstName, first), LevelOf(Field::kFamilyName, family),
+                       LevelOf(Field::kPhone, phone), LevelOf(Field::kBirthdate, birthdate),
+                       LevelOf(Field::kPassword, password)};
   return comparison;
 }
 
-constexpr Level kMissing = Level::kMissing;
+constexpr std::string_view kMissing = "missing";
 
 // log2(m) - log2(holders / users), in thousandths of a bit: for the same
 // first name held by 10 of 1000 users, log2(0.82) + log2(100) = -0.287 +
@@ -53,8 +61,8 @@ TEST(Weigh, ARareValueSaysMoreThanACommonOne) {
   TwoUsers users;
   users.Hold(Feature::kFirstStored, 10);
   users.Hold(Feature::kFirstFolded, 20);
-  const Comparison same = Levels(Level::kSame, kMissing, kMissing, kMissing, kMissing);
-  const Comparison folded = Levels(Level::kFolded, kMissing, kMissing, kMissing, kMissing);
+  const Comparison same = Levels("same", kMissing, kMissing, kMissing, kMissing);
+  const Comparison folded = Levels("folded", kMissing, kMissing, kMissing, kMissing);
   EXPECT_EQ(users.Weigh(same).bits[0], 6357);
   EXPECT_EQ(users.Weigh(folded).bits[0], 5443);
   EXPECT_EQ(users.Weigh(same).total, 6357);
@@ -62,90 +70,109 @@ TEST(Weigh, ARareValueSaysMoreThanACommonOne) {
   EXPECT_EQ(users.Weigh(same).bits[0], -287 + 1000);
 }
 
-// Three users: Ann Lee, Anne Lee, Bob Ray. Their three pairs' first names:
-// one short form, two different; counted with one more pair each, the
-// chances are 2/4 and 3/4. So a short form weighs log2(0.04) + 1 and a
-// different first name log2(0.05) - log2(3/4).
+// Three users: Vey Lee, Veyron Lee, Bob Ray. Their three pairs' first
+// names: one short form, two different; counted with one more pair each,
+// the chances are 2/4 and 3/4. So a short form weighs log2(0.03) + 1 and a
+// different first name log2(0.03) - log2(3/4).
 TEST(Weigh, OtherLevelsByTheirChanceAmongTheFilesPairs) {
-  const std::vector<PairFields> three = {MakePairFields({"Ann Lee", "", "", kNoDate}),
-                                         MakePairFields({"Anne Lee", "", "", kNoDate}),
+  const std::vector<PairFields> three = {MakePairFields({"Vey Lee", "", "", kNoDate}),
+                                         MakePairFields({"Veyron Lee", "", "", kNoDate}),
                                          MakePairFields({"Bob Ray", "", "", kNoDate})};
-  TwoUsers users;
+  TwoUsers users(three);
   users.chance().Sample(three);
-  EXPECT_EQ(users.chance().Log2Chance(Field::kFirstName, Level::kShortForm), -1000);
-  EXPECT_EQ(users.Weigh(Levels(Level::kShortForm, kMissing, kMissing, kMissing, kMissing)).bits[0],
-            -4644 + 1000);
-  EXPECT_EQ(users.Weigh(Levels(Level::kDifferent, kMissing, kMissing, kMissing, kMissing)).bits[0],
-            -4322 + 415);
+  EXPECT_EQ(users.chance().Log2Chance(Field::kFirstName, LevelOf(Field::kFirstName, "short form")),
+            -1000);
+  EXPECT_EQ(users.Weigh(Levels("short form", kMissing, kMissing, kMissing, kMissing)).bits[0],
+            -5059 + 1000);
+  EXPECT_EQ(users.Weigh(Levels("different", kMissing, kMissing, kMissing, kMissing)).bits[0],
+            -5059 + 415);
 }
 
 // One phone, another first name: a household, unless the names were
-// swapped; a first name one edit or a sound away counts as another where
-// the birthdates differ too.
+// swapped or the birthdates agree; a first name one edit or a sound away
+// counts as another where the birthdates differ too. Birthdates a
+// generation apart, or other suffixes, cap the same fields.
 TEST(Weigh, AHouseholdsPhoneAndPasswordCountLittle) {
   const struct {
-    Level first;
-    Level birthdate;
+    std::string_view first;
+    std::string_view family;
+    std::string_view birthdate;
     bool swapped;
-    bool household;
+    bool capped;
   } cases[] = {
-      {Level::kDifferent, Level::kSame, false, true},
-      {Level::kDifferent, Level::kDifferent, false, true},
-      {Level::kDifferent, Level::kSame, true, false},
-      {Level::kSame, Level::kDifferent, false, false},
-      {Level::kOneEdit, Level::kDifferent, false, true},
-      {Level::kOneEdit, Level::kSame, false, false},
-      {Level::kSound, Level::kMissing, false, false},
+      {"different", "same", "same", false, false},
+      {"different", "same", "near", false, false},
+      {"different", "same", "different", false, true},
+      {"different", "same", "missing", false, true},
+      {"different", "same", "different", true, false},
+      {"same", "same", "different", false, false},
+      {"one edit", "same", "different", false, true},
+      {"one edit", "same", "same", false, false},
+      {"sound", "same", "missing", false, false},
+      {"nickname", "same", "different", false, false},
+      {"same", "same", "generation", false, true},
+      {"same", "suffix", "same", false, true},
   };
   TwoUsers users;
   users.Hold(Feature::kPhoneText, 2);
   users.Hold(Feature::kPassword, 2);
   for (const auto& c : cases) {
-    Comparison comparison = Levels(c.first, kMissing, Level::kSameText, c.birthdate, Level::kSame);
+    Comparison comparison = Levels(c.first, c.family, "same text", c.birthdate, "same");
     comparison.swapped = c.swapped;
-    EXPECT_EQ(LooksLikeHousehold(comparison), c.household);
+    EXPECT_EQ(LooksLikeHousehold(comparison) || LooksLikeGenerations(comparison), c.capped)
+        << c.first << " " << c.birthdate;
     const FieldWeights weights = users.Weigh(comparison);
     const MilliBits phone = weights.bits[static_cast<std::size_t>(Field::kPhone)];
     const MilliBits password = weights.bits[static_cast<std::size_t>(Field::kPassword)];
-    EXPECT_EQ(phone == kHouseholdBits, c.household);
-    EXPECT_EQ(password == kHouseholdBits, c.household);
-    if (!c.household) {
+    EXPECT_EQ(phone == kCappedBits, c.capped) << c.first << " " << c.birthdate;
+    EXPECT_EQ(password == kCappedBits, c.capped);
+    EXPECT_EQ(weights.Capped(static_cast<std::size_t>(Field::kPhone)), c.capped);
+    if (!c.capped) {
       EXPECT_GT(phone, 7000);
     }
   }
   // The same phone, and the first name missing: no household to tell.
-  EXPECT_FALSE(
-      LooksLikeHousehold(Levels(kMissing, kMissing, Level::kSameText, kMissing, kMissing)));
+  EXPECT_FALSE(LooksLikeHousehold(Levels(kMissing, kMissing, "same text", kMissing, kMissing)));
 }
 
-// Only pairs that reach the threshold without a field teach that field:
-// ten sure pairs of one phone text and one sure pair of another phone,
-// and one pair that the phone alone put there. Shares are (tally * 1000 +
-// 40 * prior) / (pairs + 40), rounded: (10000 + 22000) / 51 = 627.45...
-TEST(TwinShareTally, LearnsEachFieldFromThePairsItDidNotPick) {
-  TwinShareTally tally;
-  const auto phone_only = [](Level level, MilliBits phone, MilliBits total) {
-    FieldWeights weights;
-    weights.bits[static_cast<std::size_t>(Field::kPhone)] = phone;
-    weights.total = total;
-    return std::pair{Levels(kMissing, kMissing, level, kMissing, kMissing), weights};
-  };
-  for (int n = 0; n < 10; ++n) {
-    const auto [comparison, weights] = phone_only(Level::kSameText, 5000, 30000);
-    tally.Add(comparison, weights, 10000);
-  }
-  for (const auto& [level, phone, total] :
-       {std::tuple{Level::kDifferent, -2000, 12000}, std::tuple{Level::kSameText, 4000, 12000}}) {
-    const auto [comparison, weights] = phone_only(level, phone, total);
-    tally.Add(comparison, weights, 10000);
-  }
-  const TwinShareTable shares = tally.Shares();
-  const auto phone = static_cast<std::size_t>(Field::kPhone);
-  EXPECT_EQ(shares[phone][static_cast<std::size_t>(Level::kSameText)], 627);
-  EXPECT_EQ(shares[phone][static_cast<std::size_t>(Level::kSameNumber)], 196);
-  EXPECT_EQ(shares[phone][static_cast<std::size_t>(Level::kDifferent)], 114);
-  // A field no pair taught keeps the prior.
-  EXPECT_EQ(shares[0], kPriorTwinShares[0]);
+// Passwords that are their users' own names, alike only in sound, add
+// nothing; the same password still counts.
+TEST(Weigh, PasswordsOfTheUsersOwnNamesAddNothing) {
+  const std::vector<PairFields> two = {MakePairFields({"Clara Presenko", "clara1967#", "", kNoDate}),
+                                       MakePairFields({"Clara Perkins", "clara1956!", "", kNoDate})};
+  ASSERT_TRUE(two[0].password_is_own_name);
+  ASSERT_TRUE(two[1].password_is_own_name);
+  EXPECT_FALSE(MakePairFields({"Clara Presenko", "clarinet67", "", kNoDate}).password_is_own_name);
+  EXPECT_TRUE(MakePairFields({"Clara Presenko", "PRESENKO", "", kNoDate}).password_is_own_name);
+  TwoUsers users(two);
+  users.Hold(Feature::kPasswordSound, 2);
+  users.Hold(Feature::kPassword, 1);
+  const FieldWeights sound = users.Weigh(Levels("same", kMissing, kMissing, kMissing, "sound"));
+  EXPECT_EQ(sound.bits[static_cast<std::size_t>(Field::kPassword)], 0);
+  EXPECT_TRUE(sound.Applied(WeightRule::kOwnNames));
+  const FieldWeights same = users.Weigh(Levels("same", kMissing, kMissing, kMissing, "same"));
+  EXPECT_GT(same.bits[static_cast<std::size_t>(Field::kPassword)], 0);
+}
+
+// Words rare apart, a name common together: in a file of 1000, first and
+// family names each held by 5 weigh log2(0.82) + log2(200) and log2(0.85)
+// + log2(200); the whole name, held by 5 too, log2(0.82 * 0.85) +
+// log2(200): the family name gives up what the first name took.
+TEST(Weigh, ACommonWholeNameWeighsAsOneValue) {
+  TwoUsers users;
+  users.Hold(Feature::kFirstStored, 5);
+  users.Hold(Feature::kFamilyStored, 5);
+  users.Hold(Feature::kWholeName, 5);
+  const FieldWeights weights = users.Weigh(Levels("same", "same", kMissing, kMissing, kMissing));
+  const MilliBits first = weights.bits[static_cast<std::size_t>(Field::kFirstName)];
+  EXPECT_EQ(first, -287 + 7644);
+  // log2(850000) and log2(1000000), each to a thousandth: 19.697 - 19.932.
+  EXPECT_EQ(weights.total, -287 - 235 + 7644);
+  EXPECT_TRUE(weights.Applied(WeightRule::kWholeName));
+  // Held by three, the whole name may be one person's three registrations.
+  users.Hold(Feature::kWholeName, 3);
+  EXPECT_FALSE(users.Weigh(Levels("same", "same", kMissing, kMissing, kMissing))
+                   .Applied(WeightRule::kWholeName));
 }
 
 }  // namespace

@@ -1,0 +1,288 @@
+#include "pairs/comparisons.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace twinsift {
+namespace {
+
+// The texts compared here are a few characters long: a loop beats a call.
+bool Equal(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t n = 0; n < a.size(); ++n) {
+    if (a[n] != b[n]) return false;
+  }
+  return true;
+}
+
+bool StartsWith(std::string_view text, std::string_view start) {
+  return text.size() >= start.size() && Equal(text.substr(0, start.size()), start);
+}
+
+// Two texts of one length that differ in one place, or in two neighbouring
+// places whose characters are swapped.
+bool OneChangeOrSwap(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  std::size_t first = 0;
+  while (first < a.size() && a[first] == b[first])
+    ++first;
+  if (first == a.size()) return false;
+  if (Equal(a.substr(first + 1), b.substr(first + 1))) return true;
+  return first + 1 < a.size() && a[first] == b[first + 1] && a[first + 1] == b[first] &&
+         Equal(a.substr(first + 2), b.substr(first + 2));
+}
+
+// `shorter` is `longer` with one character left out.
+bool OneLeftOut(std::string_view longer, std::string_view shorter) {
+  if (longer.size() != shorter.size() + 1) return false;
+  std::size_t at = 0;
+  while (at < shorter.size() && longer[at] == shorter[at])
+    ++at;
+  return Equal(longer.substr(at + 1), shorter.substr(at));
+}
+
+// `shorter` is `longer` with one or two characters left out, anywhere.
+bool AtMostTwoMore(std::string_view longer, std::string_view shorter) {
+  const std::size_t extra = longer.size() - shorter.size();
+  if (longer.size() < shorter.size() || extra == 0 || extra > 2) return false;
+  std::size_t matched = 0;
+  for (std::size_t at = 0; at < longer.size() && matched < shorter.size(); ++at) {
+    if (longer[at] == shorter[matched]) ++matched;
+  }
+  return matched == shorter.size();
+}
+
+// One letter changed, added or left out, or two neighbours swapped.
+bool OneEditApart(std::string_view a, std::string_view b) {
+  if (a.size() == b.size()) return OneChangeOrSwap(a, b);
+  return a.size() > b.size() ? OneLeftOut(a, b) : OneLeftOut(b, a);
+}
+
+bool IsShortForm(std::string_view shorter, std::string_view longer) {
+  if (shorter.size() >= longer.size()) return false;
+  if (shorter.size() == 1) return longer.front() == shorter.front();
+  return shorter.size() >= 3 && StartsWith(longer, shorter);
+}
+
+std::string_view LastSeven(std::string_view digits) {
+  return digits.substr(digits.size() - kLeastPhoneDigits);
+}
+
+// Twenty years of days: a generation.
+constexpr DayNumber kGenerationDays = 20 * 36525 / 100;
+
+std::string_view Folded(const Side& side) {
+  return side.word.folded.view();
+}
+
+std::string_view Digits(const Side& side) {
+  return side.user.digits.view();
+}
+
+std::string_view UpperPassword(const Side& side) {
+  return side.user.password_upper.view();
+}
+
+}  // namespace
+
+namespace level_tests {
+
+bool Otherwise(const Side&, const Side&) {
+  return true;
+}
+
+bool NameMissing(const Side& a, const Side& b) {
+  return a.word.missing() || b.word.missing();
+}
+
+bool SameStored(const Side& a, const Side& b) {
+  return a.word.stored == b.word.stored;
+}
+
+bool SameFolded(const Side& a, const Side& b) {
+  return a.word.folded == b.word.folded;
+}
+
+bool Nicknames(const Side& a, const Side& b) {
+  return MayBeNickname(a.word.nickname_signature, b.word.nickname) &&
+         AreNicknames(a.word.nickname, b.word.nickname);
+}
+
+bool ShortForm(const Side& a, const Side& b) {
+  const std::string_view x = Folded(a);
+  const std::string_view y = Folded(b);
+  // A short form keeps the first letter.
+  if (x[0] != y[0]) return false;
+  return x.size() < y.size() ? IsShortForm(x, y) : IsShortForm(y, x);
+}
+
+bool OneEdit(const Side& a, const Side& b) {
+  return OneEditApart(Folded(a), Folded(b));
+}
+
+bool SameSound(const Side& a, const Side& b) {
+  return a.word.sound == b.word.sound;
+}
+
+bool OtherSuffixes(const Side& a, const Side& b) {
+  return a.user.suffix != NameSuffix::kNone && b.user.suffix != NameSuffix::kNone &&
+         a.user.suffix != b.user.suffix;
+}
+
+bool PhoneMissing(const Side& a, const Side& b) {
+  return a.user.phone_missing() || b.user.phone_missing();
+}
+
+bool SamePhoneText(const Side& a, const Side& b) {
+  return a.user.phone == b.user.phone;
+}
+
+bool SameNumber(const Side& a, const Side& b) {
+  const std::string_view x = Digits(a);
+  const std::string_view y = Digits(b);
+  if (a.user.digits == b.user.digits) return true;
+  if (x.size() < y.size()) return a.user.phone_cut && StartsWith(y, x);
+  return b.user.phone_cut && StartsWith(x, y);
+}
+
+bool SameLastSeven(const Side& a, const Side& b) {
+  return Equal(LastSeven(Digits(a)), LastSeven(Digits(b)));
+}
+
+bool OneDigit(const Side& a, const Side& b) {
+  const std::string_view x = Digits(a);
+  const std::string_view y = Digits(b);
+  return x.size() == y.size() ? OneChangeOrSwap(x, y)
+                              : OneChangeOrSwap(LastSeven(x), LastSeven(y));
+}
+
+bool BirthdateMissing(const Side& a, const Side& b) {
+  return a.user.birthdate == kNoDate || b.user.birthdate == kNoDate;
+}
+
+bool SameBirthdate(const Side& a, const Side& b) {
+  return a.user.birthdate == b.user.birthdate;
+}
+
+bool NearBirthdates(const Side& a, const Side& b) {
+  const PairFields& x = a.user;
+  const PairFields& y = b.user;
+  if (std::llabs(static_cast<long long>(x.birthdate) - y.birthdate) == 1) return true;
+  const bool same_day = x.date.day == y.date.day && x.date.month == y.date.month;
+  const int years = std::abs(x.date.year - y.date.year);
+  if (same_day && (years == 1 || years == 100)) return true;
+  if (x.date.year == y.date.year && x.date.day == y.date.month && x.date.month == y.date.day)
+    return true;
+  return OneChangeOrSwap({x.date_digits.data(), x.date_digits.size()},
+                         {y.date_digits.data(), y.date_digits.size()});
+}
+
+bool GenerationApart(const Side& a, const Side& b) {
+  return std::llabs(static_cast<long long>(a.user.birthdate) - b.user.birthdate) >=
+         kGenerationDays;
+}
+
+bool PasswordMissing(const Side& a, const Side& b) {
+  return a.user.password_missing() || b.user.password_missing();
+}
+
+bool SamePassword(const Side& a, const Side& b) {
+  return a.user.password == b.user.password;
+}
+
+bool SameButCase(const Side& a, const Side& b) {
+  return a.user.password_upper == b.user.password_upper;
+}
+
+bool NearPasswords(const Side& a, const Side& b) {
+  const std::string_view x = UpperPassword(a);
+  const std::string_view y = UpperPassword(b);
+  const bool x_shorter = x.size() < y.size();
+  return OneEditApart(x, y) || AtMostTwoMore(x_shorter ? y : x, x_shorter ? x : y);
+}
+
+bool SamePasswordSound(const Side& a, const Side& b) {
+  return a.user.password_sound == b.user.password_sound;
+}
+
+}  // namespace level_tests
+
+namespace {
+
+// The first of a field's rows whose test holds, the last row (which holds
+// always) untested; unrolled, so that each test is called directly.
+template <Field F, std::size_t... N>
+Level FirstThatHolds(const Side& a, const Side& b, std::index_sequence<N...>) {
+  constexpr std::size_t kFirstRow = TableOf(F).first;
+  Level level = static_cast<Level>(TableOf(F).count - 1);
+  (void)((kLevelRows[kFirstRow + N].test(a, b) ? (level = static_cast<Level>(N), true) : false) ||
+         ...);
+  return level;
+}
+
+template <Field F>
+Level CompareRows(const Side& a, const Side& b) {
+  return FirstThatHolds<F>(a, b, std::make_index_sequence<TableOf(F).count - 1>{});
+}
+
+template <std::size_t... F>
+constexpr auto MakeComparers(std::index_sequence<F...>) {
+  return std::array<Level (*)(const Side&, const Side&), kFieldCount>{
+      &CompareRows<static_cast<Field>(F)>...};
+}
+constexpr auto kComparers = MakeComparers(std::make_index_sequence<kFieldCount>{});
+
+}  // namespace
+
+Level CompareField(Field field, const Side& a, const Side& b) {
+  return kComparers[static_cast<std::size_t>(field)](a, b);
+}
+
+namespace {
+
+constexpr std::size_t kFirst = static_cast<std::size_t>(Field::kFirstName);
+constexpr std::size_t kFamily = static_cast<std::size_t>(Field::kFamilyName);
+
+// The words of the names as they stand.
+Comparison CompareNamesAsTheyStand(const PairFields& a, const PairFields& b) {
+  Comparison comparison;
+  comparison.levels[kFirst] = CompareRows<Field::kFirstName>({a, a.first}, {b, b.first});
+  comparison.levels[kFamily] = CompareRows<Field::kFamilyName>({a, a.family}, {b, b.family});
+  return comparison;
+}
+
+bool BothNamesAgree(const Comparison& comparison) {
+  return Agrees(Field::kFirstName, comparison[Field::kFirstName]) &&
+         Agrees(Field::kFamilyName, comparison[Field::kFamilyName]);
+}
+
+// Swaps the names' levels in when both agree swapped: the family name is
+// compared only where the first names agree.
+void TrySwapped(const PairFields& a, const PairFields& b, Comparison& comparison) {
+  const Level first = CompareRows<Field::kFirstName>({a, a.first}, {b, b.family});
+  if (!Agrees(Field::kFirstName, first)) return;
+  const Level family = CompareRows<Field::kFamilyName>({a, a.family}, {b, b.first});
+  if (!Agrees(Field::kFamilyName, family)) return;
+  comparison.levels[kFirst] = first;
+  comparison.levels[kFamily] = family;
+  comparison.swapped = true;
+}
+
+}  // namespace
+
+// The names are taken swapped only where that makes both agree and the
+// order as stored does not.
+Comparison Compare(const PairFields& a, const PairFields& b) {
+  Comparison comparison = CompareNamesAsTheyStand(a, b);
+  if (!BothNamesAgree(comparison)) TrySwapped(a, b, comparison);
+  const Side x{a, a.first};
+  const Side y{b, b.first};
+  comparison.levels[static_cast<std::size_t>(Field::kPhone)] = CompareRows<Field::kPhone>(x, y);
+  comparison.levels[static_cast<std::size_t>(Field::kBirthdate)] =
+      CompareRows<Field::kBirthdate>(x, y);
+  comparison.levels[static_cast<std::size_t>(Field::kPassword)] =
+      CompareRows<Field::kPassword>(x, y);
+  return comparison;
+}
+
+}  // namespace twinsift

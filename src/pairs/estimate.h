@@ -1,0 +1,84 @@
+// The file's own model: how often twins show each level (m) and what share
+// of all the file's pairs are twins, estimated from its compared pairs as
+// the EM of Fellegi and Sunter does, with u held at the file's term
+// frequencies and sampled chances (pairs/weights.h).
+//
+// Each round weighs every compared pair with the current m and takes its
+// chance of being a twin from its weight and the prior odds. A field's m is
+// then the chance-weighted share of its levels, each pair counted by its
+// chance without that field's own bits, so that what a field says is
+// learnt from twins it did not pick; kPriorStrength pairs at the table's
+// prior shares are added, and a share stays within a factor of kMostDrift
+// of the prior. The twins' share is the sum of the chances, with one twin
+// pair and 10 * (users - 1) pairs in all added, as a prior of one user in
+// kPriorOneIn registered twice; no pair past the candidates is a twin, and
+// there are at most half as many twin pairs as users. The bounds keep the
+// estimate from taking a file's look-alikes (strangers alike in every
+// field in one way) for its twins, which EM left alone is known to do.
+//
+// The threshold is the weight at which a pair's chance is kThresholdOdds to
+// 1, a probability of 0.90; the pairs below it can be asked for down to
+// the floor.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "pairs/comparisons.h"
+#include "pairs/weights.h"
+
+namespace twinsift {
+
+inline constexpr std::uint32_t kPriorOneIn = 20;
+inline constexpr std::uint32_t kThresholdOdds = 9;
+// The twin's probability at the threshold, in hundredths: 90.
+inline constexpr std::uint32_t kThresholdPercent = 100 * kThresholdOdds / (kThresholdOdds + 1);
+inline constexpr MilliBits kFloorBelowThreshold = 12000;
+inline constexpr int kEstimateRounds = 6;
+
+struct PairModel {
+  ChanceLevels chance;
+  TwinShares twin;
+  LevelWeights levels;
+  // Worked out as the weights need them, also while the list is written.
+  mutable HolderLog2 log2;
+  // 1000 * log2 of the odds that a pair of the file's users is a twin,
+  // before its fields are seen.
+  MilliBits log2_prior_odds = 0;
+  // The twin pairs the estimate expects, in 4096ths of a pair.
+  std::uint64_t twin_pairs = 0;
+  MilliBits threshold = 0;
+  MilliBits floor = 0;
+};
+
+// The model before any pair is seen: prior m, chances sampled from `users`.
+void StartModel(std::span<const PairFields> users, PairModel& model);
+
+// Estimates m and the twins' share from `pairs`, and weighs them with it.
+void EstimateModel(std::span<ComparedPair> pairs, std::size_t users,
+                   const WeightSources& sources, PairModel& model);
+
+// A field's m from the pairs' chances.
+class TwinShareTally {
+ public:
+  // One pair: `log2_prior_odds` and its weights give its chance.
+  void Add(const Comparison& comparison, const FieldWeights& weights, MilliBits log2_prior_odds);
+  ShareTable Shares(const ShareTable& prior) const;
+
+  static constexpr std::uint32_t kPriorStrength = 40;
+  // How far a learnt share may stray from the prior, up or down.
+  static constexpr std::uint32_t kMostDrift = 4;
+
+ private:
+  // In 4096ths of a pair.
+  std::array<std::array<std::uint64_t, kMostLevels>, kFieldCount> tally_{};
+};
+
+// 1000 * log2 of the prior odds, for `twin_pairs` (in 4096ths) expected
+// among the pairs of `users`.
+MilliBits Log2PriorOdds(std::uint64_t twin_pairs, std::size_t users);
+
+// A pair's probability of being a twin, in ten-thousandths, rounded down.
+std::uint32_t TwinProbability(MilliBits total, const PairModel& model);
+
+}  // namespace twinsift

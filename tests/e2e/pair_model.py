@@ -4,15 +4,22 @@
     pair_model.py USERFILE.DAT text|tsv [--all]
 
 Written apart from the program's code, from what README and the manual say
-the pair list does: the fields' levels, the weights log2(m/u) in integer
-thousandths of a bit, the file's own m learnt from its likely twins, the
-threshold, the groups and the layout. The end-to-end test compares the
-program's list for the shipped sample with this model's, kept in
-tests/e2e/expected/; CTest runs the model again to see that the kept files
-still follow from it.
+the pair list does, and from two tables it reads as data: the comparison
+table (src/pairs/comparisons.tsv: each field's levels in order, their kinds,
+tests, prior m and where u comes from) and the nickname table
+(data/given-names/names.csv). From the manual: the levels' tests, the
+weights log2(m/u) in integer thousandths of a bit, the rules that cap them,
+the estimate of m and of the twins' share, the threshold, the groups and
+the layout. The end-to-end test compares the program's lists with this
+model's, kept in tests/e2e/expected/; CTest runs the model again to see
+that the kept files still follow from it.
 """
+import os
 import sys
+from bisect import bisect_right
 from itertools import combinations
+
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 RECORD = 258
 
@@ -187,31 +194,64 @@ def letters(word):
     return sum(1 for c in word if fold(c))
 
 
+SUFFIXES = {b"JR": "jr", b"JUNIOR": "jr", b"SR": "sr", b"SENIOR": "sr", b"II": "ii",
+            b"III": "iii", b"IV": "iv"}
+
+
+def folded_letters(word):
+    return bytes(fold(c) for c in word if fold(c))
+
+
+def suffix_of(word):
+    return SUFFIXES.get(folded_letters(word))
+
+
 def family_word(data):
-    words = words_of(data)
+    words = [w for w in words_of(data) if suffix_of(w) is None]
     long_words = [w for w in words if letters(w) >= 2]
     return long_words[-1] if long_words else (words[-1] if words else b"")
 
 
 def split_name(name):
+    """The first word, the family name and the suffix (after the first word)."""
     text = trim(name)
+    all_words = words_of(text)
+    suffix = None
+    for word in all_words[1:]:
+        suffix = suffix_of(word) or suffix
     comma = text.find(b",")
     if comma >= 0:
         family = family_word(text[:comma])
         after = words_of(text[comma + 1:])
         if family and after:
-            return after[0], family
-    words = words_of(text)
-    if len(words) < 2:
-        return (words[0] if words else b""), b""
-    return words[0], family_word(text)
+            return after[0], family, suffix
+    if len(all_words) < 2:
+        return (all_words[0] if all_words else b""), b"", suffix
+    return all_words[0], family_word(text), suffix
+
+
+def read_nicknames():
+    pairs = set()
+    with open(os.path.join(SOURCE, "data", "given-names", "names.csv"), "rb") as table:
+        for line in table.read().decode("ascii").splitlines()[1:]:
+            name, relation, nickname = line.split(",")
+            if relation == "has_nickname":
+                a = name.replace(".", "").upper().encode()
+                b = nickname.replace(".", "").upper().encode()
+                if a != b:
+                    pairs.add((a, b))
+                    pairs.add((b, a))
+    return pairs
+
+
+NICKNAMES = read_nicknames()
 
 
 class Word:
     def __init__(self, word):
         word = word.rstrip(b",")
         self.stored = word[:24]
-        self.folded = bytes(fold(c) for c in word if fold(c))[:24]
+        self.folded = folded_letters(word)[:24]
         self.sound = soundex_key(self.folded) if self.folded else 0
         self.missing = not self.folded
 
@@ -224,7 +264,7 @@ class User:
         self.password_stored = text(73)
         self.phone_stored = text(88)
         self.birthdate = int.from_bytes(record[224:228], "little", signed=True)
-        first, family = split_name(self.name)
+        first, family, self.suffix = split_name(self.name)
         self.first, self.family = Word(first), Word(family)
         phone = self.phone_stored[:12]
         self.phone = trim(phone)
@@ -241,6 +281,9 @@ class User:
         self.password = trim(self.password_stored)[:14]
         self.password_upper = bytes(upcase(c) for c in self.password)
         self.password_sound = soundex_key(self.password) if self.password else 0
+        letters_of_password = folded_letters(self.password)
+        self.password_is_own_name = len(letters_of_password) >= 2 and letters_of_password in (
+            self.first.folded, self.family.folded)
         self.check_keys = [phone_key(self.phone_stored), self.birthdate,
                            soundex_key(trim(self.password_stored)), soundex_key(trim(self.name)),
                            soundex_key(last_word(self.name))]
@@ -248,12 +291,35 @@ class User:
 
 EMPTY_CHECK_KEYS = [0, -1, 48000, 48000, 48000]
 
-# --- Levels -----------------------------------------------------------------
+# --- The comparison table -----------------------------------------------------
 
-LEVELS = ["same", "same text", "same number", "folded", "case", "short form", "one edit",
-          "last seven", "one digit", "near", "sound", "different", "missing"]
-L = {name: n for n, name in enumerate(LEVELS)}
-FIELDS = ["first name", "family name", "phone", "birthdate", "password"]
+def read_table():
+    """Each field's levels in order: (label, kind, test, prior m, u)."""
+    fields, levels = [], {}
+    with open(os.path.join(SOURCE, "src", "pairs", "comparisons.tsv"), encoding="utf-8") as table:
+        for line in table:
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            field, label, kind, test, m, u = line.split("\t")
+            if field not in levels:
+                fields.append(field)
+                levels[field] = []
+            levels[field].append((label, kind, test, int(m), u.split(" ")))
+    return fields, [levels[field] for field in fields]
+
+
+FIELDS, TABLE = read_table()
+FIRST, FAMILY, PHONE, BIRTHDATE, PASSWORD = (FIELDS.index(f) for f in (
+    "first name", "family name", "phone", "birthdate", "password"))
+
+
+def level_of(field, label):
+    return [row[0] for row in TABLE[field]].index(label)
+
+
+def kind_of(field, level):
+    return TABLE[field][level][1]
 
 
 def change_or_swap(a, b):
@@ -291,81 +357,99 @@ def short_form(shorter, longer):
     return len(shorter) >= 3 and longer.startswith(shorter)
 
 
-def name_level(a, b):
-    if a.missing or b.missing:
-        return L["missing"]
-    if a.stored == b.stored:
-        return L["same"]
-    if a.folded == b.folded:
-        return L["folded"]
-    if short_form(a.folded, b.folded) or short_form(b.folded, a.folded):
-        return L["short form"]
-    if one_edit(a.folded, b.folded):
-        return L["one edit"]
-    if a.sound == b.sound:
-        return L["sound"]
-    return L["different"]
+# --- The levels' tests, as the manual describes them ---------------------------
+# Each takes the two users and, for a name field, the two words compared.
 
-
-def phone_level(a, b):
-    if a.phone_missing or b.phone_missing:
-        return L["missing"]
-    if a.phone == b.phone:
-        return L["same text"]
-    x, y = a.digits, b.digits
-    if x == y or (len(x) < len(y) and a.phone_cut and y.startswith(x)) or \
-            (len(y) < len(x) and b.phone_cut and x.startswith(y)):
-        return L["same number"]
-    if x[-7:] == y[-7:]:
-        return L["last seven"]
-    if change_or_swap(x, y) if len(x) == len(y) else change_or_swap(x[-7:], y[-7:]):
-        return L["one digit"]
-    return L["different"]
-
-
-def date_level(a, b):
-    if a.date is None or b.date is None:
-        return L["missing"]
-    if a.birthdate == b.birthdate:
-        return L["same"]
+def near_dates(a, b):
     (d1, m1, y1), (d2, m2, y2) = a.date, b.date
-    near = abs(a.birthdate - b.birthdate) == 1 or \
+    return abs(a.birthdate - b.birthdate) == 1 or \
         (d1 == d2 and m1 == m2 and abs(y1 - y2) in (1, 100)) or \
         (y1 == y2 and d1 == m2 and m1 == d2) or change_or_swap(a.date_digits, b.date_digits)
-    return L["near"] if near else L["different"]
 
 
-def password_level(a, b):
-    if not a.password or not b.password:
-        return L["missing"]
-    if a.password == b.password:
-        return L["same"]
-    x, y = a.password_upper, b.password_upper
-    if x == y:
-        return L["case"]
-    if one_edit(x, y) or two_more(x, y) or two_more(y, x):
-        return L["near"]
-    if a.password_sound == b.password_sound:
-        return L["sound"]
-    return L["different"]
+def same_number(a, b):
+    x, y = a.digits, b.digits
+    return x == y or (len(x) < len(y) and a.phone_cut and y.startswith(x)) or \
+        (len(y) < len(x) and b.phone_cut and x.startswith(y))
 
 
-def agrees(level):
-    return level not in (L["different"], L["missing"])
+TESTS = {
+    "Otherwise": lambda a, b, x, y: True,
+    "NameMissing": lambda a, b, x, y: x.missing or y.missing,
+    "SameStored": lambda a, b, x, y: x.stored == y.stored,
+    "SameFolded": lambda a, b, x, y: x.folded == y.folded,
+    "Nicknames": lambda a, b, x, y: (x.folded, y.folded) in NICKNAMES,
+    "ShortForm": lambda a, b, x, y: short_form(x.folded, y.folded) or
+    short_form(y.folded, x.folded),
+    "OneEdit": lambda a, b, x, y: one_edit(x.folded, y.folded),
+    "SameSound": lambda a, b, x, y: x.sound == y.sound,
+    "OtherSuffixes": lambda a, b, x, y: a.suffix is not None and b.suffix is not None and
+    a.suffix != b.suffix,
+    "PhoneMissing": lambda a, b, x, y: a.phone_missing or b.phone_missing,
+    "SamePhoneText": lambda a, b, x, y: a.phone == b.phone,
+    "SameNumber": lambda a, b, x, y: same_number(a, b),
+    "SameLastSeven": lambda a, b, x, y: a.digits[-7:] == b.digits[-7:],
+    "OneDigit": lambda a, b, x, y: change_or_swap(a.digits, b.digits)
+    if len(a.digits) == len(b.digits) else change_or_swap(a.digits[-7:], b.digits[-7:]),
+    "BirthdateMissing": lambda a, b, x, y: a.date is None or b.date is None,
+    "SameBirthdate": lambda a, b, x, y: a.birthdate == b.birthdate,
+    "NearBirthdates": lambda a, b, x, y: near_dates(a, b),
+    # Twenty years of 365.25 days.
+    "GenerationApart": lambda a, b, x, y: abs(a.birthdate - b.birthdate) >= 7305,
+    "PasswordMissing": lambda a, b, x, y: not a.password or not b.password,
+    "SamePassword": lambda a, b, x, y: a.password == b.password,
+    "SameButCase": lambda a, b, x, y: a.password_upper == b.password_upper,
+    "NearPasswords": lambda a, b, x, y: one_edit(a.password_upper, b.password_upper) or
+    two_more(a.password_upper, b.password_upper) or two_more(b.password_upper, a.password_upper),
+    "SamePasswordSound": lambda a, b, x, y: a.password_sound == b.password_sound,
+}
+
+
+def level(field, a, b, x=None, y=None):
+    for n, row in enumerate(TABLE[field]):
+        if TESTS[row[2]](a, b, x, y):
+            return n
+    raise AssertionError("the last level holds always")
+
+
+def agrees(field, n):
+    return kind_of(field, n) == "agree"
 
 
 def compare(a, b):
-    levels = [name_level(a.first, b.first), name_level(a.family, b.family)]
+    levels = [level(FIRST, a, b, a.first, b.first), level(FAMILY, a, b, a.family, b.family)]
     swapped = False
-    if not (agrees(levels[0]) and agrees(levels[1])):
-        first = name_level(a.first, b.family)
-        family = name_level(a.family, b.first) if agrees(first) else L["different"]
-        if agrees(family):
+    if not (agrees(FIRST, levels[0]) and agrees(FAMILY, levels[1])):
+        first = level(FIRST, a, b, a.first, b.family)
+        family = level(FAMILY, a, b, a.family, b.first) if agrees(FIRST, first) else None
+        if family is not None and agrees(FAMILY, family):
             levels, swapped = [first, family], True
-    return levels + [phone_level(a, b), date_level(a, b), password_level(a, b)], swapped
+    out = [None] * len(FIELDS)
+    out[FIRST], out[FAMILY] = levels
+    for field in (PHONE, BIRTHDATE, PASSWORD):
+        out[field] = level(field, a, b)
+    return out, swapped
 
 
 # --- Values and their holders -------------------------------------------------
+
+def stored_fields(u, left_out):
+    """The stored texts of every compared field but `left_out`; None for none."""
+    parts, any_held = [], False
+    if left_out != "names":
+        any_held = any_held or not (u.first.missing and u.family.missing)
+        parts += [u.first.stored, u.family.stored]
+    if left_out != "phone":
+        any_held = any_held or not u.phone_missing
+        parts.append(u.phone)
+    if left_out != "birthdate":
+        any_held = any_held or u.birthdate != -1
+        parts.append(u.birthdate)
+    if left_out != "password":
+        any_held = any_held or bool(u.password)
+        parts.append(u.password)
+    return tuple(parts) if any_held else None
+
 
 def values(u):
     """The values a user may share, by feature, None for none."""
@@ -374,51 +458,65 @@ def values(u):
         whole = tuple(sorted([u.first.folded, u.family.folded]))
     phone = None if u.phone_missing else u
     v = {
-        "first stored": None if u.first.missing else u.first.stored,
-        "first folded": u.first.folded or None,
-        "first sound": None if u.first.missing else u.first.sound,
-        "family stored": None if u.family.missing else u.family.stored,
-        "family folded": u.family.folded or None,
-        "family sound": None if u.family.missing else u.family.sound,
-        "phone text": phone and u.phone,
-        "phone number": phone and u.digits,
-        "last seven": phone and u.digits[-7:],
-        "birthdate": None if u.birthdate == -1 else u.birthdate,
-        "password": u.password or None,
-        "password upper": u.password_upper or None,
-        "password sound": u.password_sound if u.password else None,
-        "whole name": whole,
+        "FirstStored": None if u.first.missing else u.first.stored,
+        "FirstFolded": u.first.folded or None,
+        "FirstSound": None if u.first.missing else u.first.sound,
+        "FamilyStored": None if u.family.missing else u.family.stored,
+        "FamilyFolded": u.family.folded or None,
+        "FamilySound": None if u.family.missing else u.family.sound,
+        "PhoneText": phone and u.phone,
+        "PhoneNumber": phone and u.digits,
+        "LastSeven": phone and u.digits[-7:],
+        "Birthdate": None if u.birthdate == -1 else u.birthdate,
+        "Password": u.password or None,
+        "PasswordUpper": u.password_upper or None,
+        "PasswordSound": u.password_sound if u.password else None,
+        "WholeName": whole,
     }
+    for group in ("names", "phone", "birthdate", "password"):
+        v["all but " + group] = stored_fields(u, group)
     for check in range(5):
         key = u.check_keys[check]
         v["check %d" % check] = None if key == EMPTY_CHECK_KEYS[check] else key
     return v
 
 
-OPENING = ["phone number", "last seven", "whole name", "password", "birthdate"] + \
+# Values held by at most MOST_SHARING users open comparisons; the all-but
+# values whatever their holders.
+MOST_SHARING = 200
+OPENING = ["PhoneNumber", "LastSeven", "WholeName", "Password", "Birthdate"] + \
     ["check %d" % n for n in range(5)]
+ALL_BUT = ["all but names", "all but phone", "all but birthdate", "all but password"]
+OTHER_POSITION = {"FirstStored": "FamilyStored", "FirstFolded": "FamilyFolded",
+                  "FirstSound": "FamilySound", "FamilyStored": "FirstStored",
+                  "FamilyFolded": "FirstFolded", "FamilySound": "FirstSound"}
 
-VALUE_FEATURE = {
-    (0, L["same"]): "first stored", (0, L["folded"]): "first folded", (0, L["sound"]): "first sound",
-    (1, L["same"]): "family stored", (1, L["folded"]): "family folded",
-    (1, L["sound"]): "family sound",
-    (2, L["same text"]): "phone text", (2, L["same number"]): "phone number",
-    (2, L["last seven"]): "last seven",
-    (3, L["same"]): "birthdate",
-    (4, L["same"]): "password", (4, L["case"]): "password upper", (4, L["sound"]): "password sound",
-}
-OTHER_POSITION = {"first stored": "family stored", "first folded": "family folded",
-                  "first sound": "family sound", "family stored": "first stored",
-                  "family folded": "first folded", "family sound": "first sound"}
+PRIOR = [[row[3] * 1000 for row in TABLE[field]] for field in range(len(FIELDS))]
 
-PRIOR = [
-    {"same": 820, "folded": 50, "short form": 40, "one edit": 30, "sound": 10, "different": 50},
-    {"same": 850, "folded": 50, "short form": 10, "one edit": 40, "sound": 10, "different": 40},
-    {"same text": 550, "same number": 250, "last seven": 20, "one digit": 60, "different": 120},
-    {"same": 850, "near": 110, "different": 40},
-    {"same": 520, "case": 80, "near": 150, "sound": 30, "different": 220},
-]
-PRIOR = [[row.get(level, 0) for level in LEVELS] for row in PRIOR]
+
+# --- Chances from log-odds ------------------------------------------------------
+
+STEPS_4096 = [log2_milli(k) - log2_milli(4096 - k) for k in range(1, 4096)]
+STEPS_10000 = [log2_milli(d) - log2_milli(10000 - d) for d in range(1, 10000)]
+
+
+def chance_4096(log2_odds):
+    return bisect_right(STEPS_4096, log2_odds)
+
+
+def chance_10000(log2_odds):
+    return bisect_right(STEPS_10000, log2_odds)
+
+
+def log2_prior_odds(twin_pairs, users):
+    n = max(users, 2)
+    all_pairs = (n * (n - 1) // 2 + 10 * (n - 1)) * 4096
+    twins = twin_pairs + 4096
+    return log2_milli(twins) - log2_milli(all_pairs - min(twins, all_pairs - 1))
+
+
+def log2_share(millionths):
+    return log2_milli(max(millionths, 1)) - log2_milli(1000000)
 
 
 class Model:
@@ -434,81 +532,126 @@ class Model:
                     counts[v[feature]] = counts.get(v[feature], 0) + 1
             self.holders[feature] = [0 if v[feature] is None else counts[v[feature]]
                                      for v in self.values]
-        self.chance = [[0] * len(LEVELS) for _ in FIELDS]
+        self.chance = [[0] * len(TABLE[field]) for field in range(len(FIELDS))]
         pairs = list(combinations(range(self.n), 2))
-        assert len(pairs) <= 32768, "the model enumerates every pair; the sample is small"
+        assert len(pairs) <= 32768, "the model enumerates every pair; the file is small"
         for a, b in pairs:
-            for field, level in enumerate(compare(users[a], users[b])[0]):
-                self.chance[field][level] += 1
+            for field, n in enumerate(compare(users[a], users[b])[0]):
+                self.chance[field][n] += 1
         self.pairs = len(pairs)
-        pairs_per_twin = max(20 * (max(self.n, 2) - 1) // 2, 1)
-        self.threshold = log2_milli(9) + log2_milli(pairs_per_twin)
-        self.floor = self.threshold - 12000
+        self.comparisons = {}
         self.m = PRIOR
+        self.twin_pairs = self.n * 4096 // 20
+        self.prior_odds = log2_prior_odds(self.twin_pairs, self.n)
+        self.set_threshold()
 
-    def log2_share(self, thousandths):
-        return log2_milli(max(thousandths, 1)) - log2_milli(1000)
+    def set_threshold(self):
+        self.threshold = log2_milli(9) - self.prior_odds
+        self.floor = self.threshold - 12000
+
+    def compared(self, a, b):
+        if (a, b) not in self.comparisons:
+            self.comparisons[(a, b)] = compare(self.users[a], self.users[b])
+        return self.comparisons[(a, b)]
+
+    def up_to(self, field, n):
+        return log2_share(sum(self.m[field][k] for k in range(n + 1)
+                              if kind_of(field, k) == "agree"))
 
     def weigh(self, a, b):
-        levels, swapped = compare(self.users[a], self.users[b])
-        bits = [0] * 5
-        for field, level in enumerate(levels):
-            if level == L["missing"]:
-                continue
-            feature = VALUE_FEATURE.get((field, level))
-            if feature:
-                held = self.holders[feature][a]
-                if swapped and field < 2:
-                    held = max(held, self.holders[OTHER_POSITION[feature]][b])
-                m = sum(self.m[field][:level + 1])
-                bits[field] = self.log2_share(m) - (log2_milli(max(held, 1)) - log2_milli(self.n))
-            else:
-                chance = log2_milli(self.chance[field][level] + 1) - log2_milli(self.pairs + 1)
-                bits[field] = self.log2_share(self.m[field][level]) - chance
-        first = levels[0]
-        household = agrees(levels[2]) and not swapped and (
-            first == L["different"] or
-            (first in (L["one edit"], L["sound"]) and levels[3] == L["different"]))
-        self.capped = set()
-        if household:
-            for field in (2, 4):
-                if bits[field] > 1000:
-                    bits[field] = 1000
-                    self.capped.add(field)
-        return levels, swapped, bits, sum(bits)
+        levels, swapped = self.compared(a, b)
+        bits = [0] * len(FIELDS)
+        for field, n in enumerate(levels):
+            u = TABLE[field][n][4]
+            if u[0] == "holders":
+                held = self.holders[u[1]][a]
+                if swapped and u[1] in OTHER_POSITION:
+                    held = max(held, self.holders[OTHER_POSITION[u[1]]][b])
+                bits[field] = self.up_to(field, n) + log2_milli(self.n) - log2_milli(max(held, 1))
+            elif u[0] == "sample":
+                chance = log2_milli(self.chance[field][n] + 1) - log2_milli(self.pairs + 1)
+                bits[field] = log2_share(self.m[field][n]) - chance
+            elif u[0] == "fixed":
+                bits[field] = int(u[1])
+        capped, rules = set(), set()
+
+        def cut(field, most, rule):
+            if bits[field] > most:
+                bits[field] = most
+                capped.add(field)
+                rules.add(rule)
+        # A whole name held by four or more weighs as one value.
+        if TABLE[FIRST][levels[FIRST]][0] in ("same", "folded") and \
+                TABLE[FAMILY][levels[FAMILY]][0] in ("same", "folded"):
+            held = self.holders["WholeName"][a]
+            if held >= 4:
+                whole = self.up_to(FIRST, levels[FIRST]) + self.up_to(FAMILY, levels[FAMILY]) + \
+                    log2_milli(self.n) - log2_milli(held)
+                cut(FAMILY, whole - bits[FIRST], "whole name")
+        birthdate = kind_of(BIRTHDATE, levels[BIRTHDATE])
+        first = TABLE[FIRST][levels[FIRST]][0]
+        household = agrees(PHONE, levels[PHONE]) and not swapped and birthdate != "agree" and (
+            first == "different" or (first in ("one edit", "sound") and birthdate != "missing"))
+        generation = TABLE[BIRTHDATE][levels[BIRTHDATE]][0] == "generation" or \
+            TABLE[FAMILY][levels[FAMILY]][0] == "suffix"
+        for applies, rule in ((household, "household"), (generation, "generation")):
+            if applies:
+                cut(PHONE, 1000, rule)
+                cut(PASSWORD, 1000, rule)
+        password = TABLE[PASSWORD][levels[PASSWORD]][0]
+        if agrees(PASSWORD, levels[PASSWORD]) and password not in ("same", "case") and \
+                self.users[a].password_is_own_name and self.users[b].password_is_own_name:
+            cut(PASSWORD, 0, "own names")
+        return levels, swapped, bits, sum(bits), capped, rules
 
     def candidates(self):
         met = set()
         for a in range(self.n):
-            for feature in OPENING:
+            for feature in OPENING + ALL_BUT:
                 held = self.holders[feature][a]
-                if not 2 <= held <= 250:
+                if held < 2 or (feature in OPENING and held > MOST_SHARING):
                     continue
                 for b in range(a + 1, self.n):
                     if self.values[b][feature] == self.values[a][feature]:
                         met.add((a, b))
         return sorted(met)
 
-    def learn(self, kept):
-        tally = [[0] * len(LEVELS) for _ in FIELDS]
-        for a, b in kept:
-            levels, _, bits, total = self.weigh(a, b)
-            for field, level in enumerate(levels):
-                if level != L["missing"] and total - bits[field] >= self.threshold:
-                    tally[field][level] += 1
-        m = []
-        for field in range(5):
-            n = sum(tally[field])
-            m.append([0 if PRIOR[field][level] == 0 else
-                      max((tally[field][level] * 1000 + 40 * PRIOR[field][level] + (n + 40) // 2)
-                          // (n + 40), 1) for level in range(len(LEVELS))])
-        self.m = m
-        return [(a, b) for a, b in kept if self.weigh(a, b)[3] >= self.floor]
+    def estimate(self, kept):
+        """Six rounds of the bounded EM over the kept pairs."""
+        for _ in range(6):
+            tally = [[0] * len(TABLE[field]) for field in range(len(FIELDS))]
+            twin_pairs = 0
+            for a, b in kept:
+                levels, _, bits, total, _, _ = self.weigh(a, b)
+                for field, n in enumerate(levels):
+                    if kind_of(field, n) != "missing":
+                        tally[field][n] += chance_4096(total - bits[field] + self.prior_odds)
+                twin_pairs += chance_4096(total + self.prior_odds)
+            prior_pairs = 40 * 4096
+            m = []
+            for field in range(len(FIELDS)):
+                pairs = sum(tally[field])
+                row = []
+                for n, prior in enumerate(PRIOR[field]):
+                    if prior == 0:
+                        row.append(0)
+                        continue
+                    share = (tally[field][n] * 1000000 + prior_pairs * prior +
+                             (pairs + prior_pairs) // 2) // (pairs + prior_pairs)
+                    row.append(min(max(share, max(prior // 4, 1)), prior * 4))
+                m.append(row)
+            self.m = m
+            self.twin_pairs = min(twin_pairs, self.n * 2048)
+            self.prior_odds = log2_prior_odds(self.twin_pairs, self.n)
+        self.set_threshold()
+
+    def probability(self, total):
+        return chance_10000(total + self.prior_odds)
 
     def listed(self, below_too):
-        kept = [(a, b) for a, b in self.candidates() if self.weigh(a, b)[3] >= self.floor]
-        for _ in range(3):
-            kept = self.learn(kept)
+        kept = [p for p in self.candidates() if self.weigh(*p)[3] >= self.floor]
+        self.estimate(kept)
+        kept = [p for p in kept if self.weigh(*p)[3] >= self.floor]
         total = {p: self.weigh(*p)[3] for p in kept}
 
         def stronger(p):
@@ -540,11 +683,12 @@ class Model:
             return g is not None and 3 <= len(members[g]) <= 4
 
         def entry(a, b):
-            levels, swapped, bits, tot = self.weigh(a, b)
+            levels, swapped, bits, tot, capped, rules = self.weigh(a, b)
             g = group.get(a) if group.get(a) is not None and group.get(a) == group.get(b) else None
             status = "above" if tot >= self.threshold else ("implied" if whole(g) else "below")
             return dict(a=a, b=b, levels=levels, swapped=swapped, bits=bits, total=tot, group=g,
-                        status=status, capped=set(self.capped))
+                        status=status, capped=capped, rules=rules,
+                        probability=self.probability(tot))
         out = []
         for g in range(1, len(number) + 1):
             if whole(g):
@@ -604,10 +748,26 @@ def user_columns(user, record):
 
 
 def cell(pair, field):
-    level = LEVELS[pair["levels"][field]]
+    label = TABLE[field][pair["levels"][field]][0]
     bits = signed(pair["bits"][field])
     mark = "*" if field in pair["capped"] else ""
-    return FIELDS[field].ljust(13) + level + " " * (17 - len(level) - len(bits)) + bits + mark
+    return FIELDS[field].ljust(13) + label + " " * (17 - len(label) - len(bits)) + bits + mark
+
+
+def probability_text(ten_thousandths):
+    return "%d.%04d" % (ten_thousandths // 10000, ten_thousandths % 10000)
+
+
+RULES = [
+    ("household", ["* capped: the phones agree and the first names differ, as in a household,",
+                   "  so the phone and the password add at most 1.0 bit each."]),
+    ("generation", ["* capped: born 20 years or more apart, or a Sr and a Jr: a parent and child,",
+                    "  so the phone and the password add at most 1.0 bit each."]),
+    ("own names", ["* capped: both passwords are their users' own names, which the names",
+                   "  count already, so they add nothing."]),
+    ("whole name", ["* capped: the whole name is commoner than its words apart say, so the two",
+                    "  names add what the whole name's holders say."]),
+]
 
 
 def plural(count, one, many):
@@ -617,9 +777,13 @@ def plural(count, one, many):
 def text_list(model, below_too):
     listed, counts = model.listed(below_too)
     t = bits_text(model.threshold)
-    lines = ["Likely twins, strongest first: pairs whose weights add up to %s bits or more." % t,
-             "At that threshold a pair is a twin with a probability of 0.90, if 1 user in 20",
-             "registered twice. Per field: how far the two agree, and the bits that added.",
+    twins = (model.twin_pairs + 2048) // 4096
+    estimate = "no twin pairs." if twins == 0 else "%s, 1 user in %d." % (
+        plural(twins, "twin pair", "twin pairs"), max(model.n // twins, 1))
+    lines = ["Likely twins, strongest first: pairs whose probability of being one person",
+             "registered twice is 0.90 or more, which takes %s bits or more." % t,
+             "Estimated from the file's pairs: " + estimate,
+             "Per field: how far the two agree, and the bits that added.",
              "%d users compared; listed: %s in %s." % (
                  model.n, plural(counts["above"] + counts["implied"], "pair", "pairs"),
                  plural(counts["groups"], "group", "groups"))]
@@ -628,20 +792,22 @@ def text_list(model, below_too):
                      " below the threshold follow the groups.")
     lines += ["A group is the users that such pairs join, likely one person; a group of",
               "three or four shows all its pairs, those below the threshold too.", ""]
-    notes = {"above": "", "implied": ", below the threshold, in the group",
-             "below": ", below the threshold"}
+    notes = {"above": "", "implied": ", implied", "below": ", below"}
     for rank, p in enumerate(listed, 1):
         group = ", group %d" % p["group"] if p["group"] else ""
-        lines.append("Pair %d%s: %s bits%s" % (rank, group, bits_text(p["total"]), notes[p["status"]]))
-        left = [cell(p, 0), cell(p, 1), "names swapped" if p["swapped"] else ""]
-        for row, field in enumerate((2, 3, 4)):
+        lines.append("Pair %d%s: probability %s, %s bits%s" % (
+            rank, group, probability_text(p["probability"]), bits_text(p["total"]),
+            notes[p["status"]]))
+        left = [cell(p, FIRST), cell(p, FAMILY), "names swapped" if p["swapped"] else ""]
+        for row, field in enumerate((PHONE, BIRTHDATE, PASSWORD)):
             lines.append("  " + left[row].ljust(34) + cell(p, field))
         for user in (p["a"], p["b"]):
             lines.append("  " + user_columns(model.users[user], user + 1))
         lines.append("")
-    if any(p["capped"] for p in listed):
-        lines += ["* capped: the phones agree and the first names differ, as in a household,",
-                  "  so the phone and the password add at most 1.0 bit each."]
+    used = set().union(*(p["rules"] for p in listed)) if listed else set()
+    for rule, text in RULES:
+        if rule in used:
+            lines += text
     lines.append("%s at or above the threshold of %s bits." %
                  (plural(counts["above"], "pair", "pairs"), t))
     lines.append("%s below it are shown in their groups." % plural(counts["implied"], "pair", "pairs"))
@@ -664,7 +830,7 @@ def iso(day):
 
 def tsv_list(model, below_too):
     listed, _ = model.listed(below_too)
-    head = ["rank", "status", "group", "weight", "record_1", "record_2"]
+    head = ["rank", "status", "group", "weight", "probability", "record_1", "record_2"]
     for field in FIELDS:
         name = field.replace(" ", "_")
         head += [name + "_level", name + "_bits"]
@@ -672,9 +838,9 @@ def tsv_list(model, below_too):
     lines = ["\t".join(head)]
     for rank, p in enumerate(listed, 1):
         row = [str(rank), p["status"], str(p["group"] or ""), bits_text(p["total"]),
-               str(p["a"] + 1), str(p["b"] + 1)]
-        for field in range(5):
-            row += [LEVELS[p["levels"][field]], bits_text(p["bits"][field])]
+               probability_text(p["probability"]), str(p["a"] + 1), str(p["b"] + 1)]
+        for field in range(len(FIELDS)):
+            row += [TABLE[field][p["levels"][field]][0], bits_text(p["bits"][field])]
         row.append("yes" if p["swapped"] else "no")
         for user in (model.users[p["a"]], model.users[p["b"]]):
             row += [cell_text(utf8(trim(user.name[:68]))), cell_text(utf8(user.phone_stored[:12])),

@@ -9,6 +9,10 @@
 //                                      texts different
 //   make_userfile fiveway COUNT PATH   COUNT users in five different groupings
 //                                      into blocks of 200, one a compared value
+//   make_userfile common PATH          222 users of one surname and password,
+//                                      too common to open comparisons, and
+//                                      two twins among them that only those
+//                                      values would have brought together
 //
 // Names in the sample are code page 437, like the host system writes them.
 #include <cstdint>
@@ -254,6 +258,28 @@ std::string FiveWayFile(std::uint32_t count) {
   return file;
 }
 
+// 222 Marshes of one password: Bob and Rob Marsh, a digit and a day apart,
+// share no value but those two, which more than 200 users hold. Ivo and
+// Ivo Quist share their phone and birthdate.
+std::string CommonFile() {
+  std::string file = HeaderRecord();
+  constexpr std::uint32_t kMarshes = 222;
+  for (std::uint32_t n = 0; n < kMarshes; ++n) {
+    char phone[32];
+    std::snprintf(phone, sizeof phone, "%03u-%03u-%04u", 201 + n, 300 + n % 600, 1000 + n);
+    std::string name = n == 10 ? "Bob" : n == 150 ? "Rob" : "Q";
+    if (name == "Q") name.append(Letters(n * 7919u));
+    name.append(" Marsh");
+    if (n == 150) std::snprintf(phone, sizeof phone, "%03u-%03u-%04u", 211u, 310u, 1011u);
+    const DayNumber day = n == 150 ? DayNumberOf(1970, 1, 11) + 10 * 11 + 1
+                                   : DayNumberOf(1970, 1, 1) + static_cast<DayNumber>(11 * n);
+    AppendRecord(file, EncodeUser({name, "letmein", phone, day}));
+  }
+  AppendRecord(file, EncodeUser({"Ivo Quist", "tulip7", "999-555-0001", DayNumberOf(1961, 5, 5)}));
+  AppendRecord(file, EncodeUser({"Ivo Quist", "tulip8", "999-555-0001", DayNumberOf(1961, 5, 5)}));
+  return file;
+}
+
 std::string AlikeFile(std::uint32_t count) {
   std::string file = HeaderRecord();
   for (std::uint32_t n = 0; n < count; ++n)
@@ -280,8 +306,9 @@ int WriteFile(const char* path, const std::string& bytes) {
 
 int Usage() {
   std::fputs(
-      "usage: make_userfile sample PATH | typical COUNT PATH | same COUNT PATH |\n"
-      "       shared COUNT PATH | alike COUNT PATH | fiveway COUNT PATH\n"
+      "usage: make_userfile sample PATH | common PATH | typical COUNT PATH |\n"
+      "       same COUNT PATH | shared COUNT PATH | alike COUNT PATH |\n"
+      "       fiveway COUNT PATH\n"
       "  COUNT is a number of users from 0 to 10000000\n",
       stderr);
   return 2;
@@ -305,6 +332,7 @@ std::optional<std::uint32_t> ParseCount(std::string_view text) {
 int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "";
   if (mode == "sample" && argc == 3) return WriteFile(argv[2], SampleFile());
+  if (mode == "common" && argc == 3) return WriteFile(argv[2], CommonFile());
   if ((mode == "typical" || mode == "same" || mode == "shared" || mode == "alike" ||
        mode == "fiveway") &&
       argc == 4) {

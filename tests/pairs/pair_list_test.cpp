@@ -216,6 +216,37 @@ TEST(PairList, AFullRoomLetsTheWeakerPairsGo) {
   }
 }
 
+// Three pairs as people really register: Joseph and Joe Johnson, one
+// phone written two ways, one password, one birthdate, are one person;
+// Nathan Welwell born 1957 and Nathan Welwell born 1990, at one phone with
+// one password, are father and son; Clara Presenko and Clara Perkins share
+// a first name, which their passwords (clara1967#, clara1956!) only repeat.
+TEST(PairList, ThreePairsAsPeopleRegister) {
+  const PairList list({{"Joseph Johnson", "maple22", "(212)5550143", 140000},
+                       {"Joe Johnson", "maple22", "212-555-0143", 140000},
+                       {"Nathan Welwell", "bluebird", "415-555-0178", 130586},
+                       {"Nathan Welwell", "bluebird", "415-555-0178", 142575},
+                       {"Clara Presenko", "clara1967#", "303-555-0191", 134264},
+                       {"Clara Perkins", "clara1956!", "720-555-0122", 130241}});
+  const auto listed = [&list](std::size_t a, std::size_t b) -> const ListedPair* {
+    for (const ListedPair& pair : list.listed()) {
+      if (pair.a == PairList::At(a) && pair.b == PairList::At(b)) return &pair;
+    }
+    return nullptr;
+  };
+  const ListedPair* joe = listed(0, 1);
+  ASSERT_NE(joe, nullptr);
+  EXPECT_EQ(joe->status, PairStatus::kAbove);
+  EXPECT_EQ(joe->comparison.Label(Field::kFirstName), "nickname");
+  EXPECT_GE(joe->probability, 9900u);
+  for (const auto& [a, b] : {std::pair{2, 3}, std::pair{4, 5}}) {
+    const ListedPair* pair = listed(a, b);
+    if (pair != nullptr) {
+      EXPECT_EQ(pair->status, PairStatus::kBelow) << a << " " << b;
+    }
+  }
+}
+
 // Before any pair is seen, 1 user in 20 registered twice: 500 twin pairs
 // among 10000 users' 49995000, with the estimate's one more twin pair and
 // 99990 more pairs in all: odds of 501 to 50094489. The threshold is odds

@@ -141,11 +141,16 @@ windows: check-tools
 	done; failed=0; for pid in $$pids; do wait $$pid || failed=1; done; exit $$failed
 
 # Each zip holds twinsift.exe, LICENSE.txt and README.txt, the texts with
-# CR LF line ends as Windows editors expect.
+# CR LF line ends as Windows editors expect; LICENSE.txt holds the licence
+# of the nickname table too.
 windows-zip: windows
 	@for arch in win64:$(WIN64_BUILD) win32:$(WIN32_BUILD); do \
 	  dir=$${arch#*:}/zip && rm -rf $$dir && mkdir -p $$dir && cp $${arch#*:}/twinsift.exe $$dir/ && \
-	  sed 's/$$/\r/' LICENSE > $$dir/LICENSE.txt && sed 's/$$/\r/' packaging/README.windows.txt > $$dir/README.txt && \
+	  { cat LICENSE; printf '\n\n%s\n%s\n%s\n\n' \
+	      "twinsift carries a table of given names and their nicknames (the" \
+	      "\"nicknames\" dataset, data/given-names/names.csv in the source)," \
+	      "under the Apache License, Version 2.0:"; tr -d '\r' < data/given-names/LICENSE; } | \
+	    sed 's/$$/\r/' > $$dir/LICENSE.txt && sed 's/$$/\r/' packaging/README.windows.txt > $$dir/README.txt && \
 	  (cd $$dir && cmake -E tar cf ../$(ZIP_BASE)-$${arch%%:*}.zip --format=zip twinsift.exe LICENSE.txt README.txt) && \
 	  ls $${arch#*:}/$(ZIP_BASE)-$${arch%%:*}.zip || exit 1; done
 

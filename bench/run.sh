@@ -76,10 +76,13 @@ for name in typical-10k same-10k alike-10k; do
 done
 
 # Host files with planted twins: the list is judged against the truth.
+# "Listed" is every row of --pairs=tsv (above the threshold and implied),
+# in its order; the bands are the pairs listed with a probability from
+# 0.90 to 0.99 and from 0.99 up, and the share of twins among them.
 echo
-declare -A first100 precision recall planted_wall planted_memory
-printf '%-14s %6s %6s %9s %9s %9s %9s %9s\n' file twins above precision recall "first 100" \
-  "--pairs" "peak RSS"
+declare -A first100 first200 precision recall band90 band99 planted_wall planted_memory
+printf '%-14s %5s %6s %6s %6s %5s %5s %11s %11s %8s %8s\n' file twins listed prec. recall \
+  "f100" "f200" "0.90-0.99" "0.99-" "--pairs" "peak RSS"
 planted() {  # name mix count seed
   local dir="$work/$1"
   mkdir -p "$dir"
@@ -87,21 +90,32 @@ planted() {  # name mix count seed
     "$planter" "$2" "$3" "$4" "$dir/USERFILE.DAT" "$dir/truth"
   fi
 }
+score() {  # name runs
+  local name=$1
+  (cd "$work/$name" && "$twinsift" --pairs=tsv > list.tsv)
+  read -r twins listed listed_twins f100 f200 band band_twins high high_twins \
+    <<<"$(awk -F'\t' -v truth="$work/$name/truth" -f "$scorer" "$work/$name/list.tsv")"
+  read -r wall cpu_time peak <<<"$("${pin[@]}" "$runner" "$2" "$work/$name" "$twinsift" --pairs)"
+  first100[$name]=$f100
+  first200[$name]=$f200
+  precision[$name]=$(awk -v a="$listed_twins" -v b="$listed" 'BEGIN { printf "%.1f", 100 * a / b }')
+  recall[$name]=$(awk -v a="$listed_twins" -v b="$twins" 'BEGIN { printf "%.1f", 100 * a / b }')
+  band90[$name]=$(awk -v a="$band_twins" -v b="$band" 'BEGIN { printf "%.1f", b ? 100 * a / b : 100 }')
+  band99[$name]=$(awk -v a="$high_twins" -v b="$high" 'BEGIN { printf "%.1f", b ? 100 * a / b : 100 }')
+  planted_wall[$name]=$(awk -v s="$wall" 'BEGIN { printf "%.2f", s * 1000 }')
+  planted_memory[$name]=$peak
+  printf '%-14s %5s %6s %5s%% %5s%% %5s %5s %4s %5s%% %4s %5s%% %6sms %4s KiB\n' "$name" "$twins" \
+    "$listed" "${precision[$name]}" "${recall[$name]}" "$f100" "$f200" "$band" "${band90[$name]}" \
+    "$high" "${band99[$name]}" "${planted_wall[$name]}" "$peak"
+}
 for spec in "plain-a plain 1" "plain-b plain 2" "disguised-a disguised 1" "disguised-b disguised 2"; do
   read -r name mix seed <<<"$spec"
   planted "$name" "$mix" 10000 "$seed"
-  (cd "$work/$name" && "$twinsift" --pairs=tsv > list.tsv)
-  read -r twins above above_twins first first_twins \
-    <<<"$(awk -F'\t' -v truth="$work/$name/truth" -f "$scorer" "$work/$name/list.tsv")"
-  read -r wall cpu_time peak <<<"$("${pin[@]}" "$runner" "$runs" "$work/$name" "$twinsift" --pairs)"
-  first100[$name]=$first_twins
-  precision[$name]=$(awk -v a="$above_twins" -v b="$above" 'BEGIN { printf "%.1f", 100 * a / b }')
-  recall[$name]=$(awk -v a="$above_twins" -v b="$twins" 'BEGIN { printf "%.1f", 100 * a / b }')
-  planted_wall[$name]=$(awk -v s="$wall" 'BEGIN { printf "%.2f", s * 1000 }')
-  planted_memory[$name]=$peak
-  printf '%-14s %6s %6s %8s%% %8s%% %5s/%-3s %7sms %5s KiB\n' "$name" "$twins" "$above" \
-    "${precision[$name]}" "${recall[$name]}" "$first_twins" "$first" "${planted_wall[$name]}" "$peak"
+  score "$name" "$runs"
 done
+# 65535 users of the disguised kind, the most the list compares.
+planted disguised-64k disguised 65535 4
+score disguised-64k 3
 
 # 65535 users, the most the list compares: a realistic file, and users in
 # groups of 200 that share every value (each value just common enough to
@@ -153,17 +167,24 @@ for name in typical-10k same-10k alike-10k; do
   check "twinsift --pairs peak resident memory, $name (KiB)" "${pairs_memory[$name]}" 16384
 done
 for name in plain-a plain-b disguised-a disguised-b; do
-  at_least "pair list, $name: twins among the first 100" "${first100[$name]}" 98
   check "twinsift --pairs, $name (ms)" "${planted_wall[$name]}" 100
+  at_least "pair list, $name: pairs at 0.90 to 0.99 that are twins (%)" "${band90[$name]}" 85
+  at_least "pair list, $name: pairs at 0.99 or more that are twins (%)" "${band99[$name]}" 97
 done
 for name in plain-a plain-b; do
-  at_least "pair list, $name: twins at or above the threshold (%)" "${precision[$name]}" 95
-  at_least "pair list, $name: twins found (%)" "${recall[$name]}" 95
+  at_least "pair list, $name: twins among the first 100" "${first100[$name]}" 100
+  at_least "pair list, $name: listed pairs that are twins (%)" "${precision[$name]}" 97
+  at_least "pair list, $name: twins listed (%)" "${recall[$name]}" 97
 done
 for name in disguised-a disguised-b; do
-  at_least "pair list, $name: twins at or above the threshold (%)" "${precision[$name]}" 85
-  at_least "pair list, $name: twins found (%)" "${recall[$name]}" 80
+  at_least "pair list, $name: twins among the first 100" "${first100[$name]}" 99
+  at_least "pair list, $name: twins among the first 200" "${first200[$name]}" 194
+  at_least "pair list, $name: listed pairs that are twins (%)" "${precision[$name]}" 90
+  at_least "pair list, $name: twins listed (%)" "${recall[$name]}" 83
 done
+at_least "pair list, disguised-64k: twins among the first 100" "${first100[disguised-64k]}" 99
+at_least "pair list, disguised-64k: listed pairs that are twins (%)" "${precision[disguised-64k]}" 85
+check "twinsift --pairs, disguised-64k (ms)" "${planted_wall[disguised-64k]}" 1000
 for name in plain-64k shared-64k fiveway-64k; do
   check "twinsift --pairs, $name (ms)" "${large_wall[$name]}" 1000
 done

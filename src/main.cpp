@@ -34,6 +34,8 @@ constexpr std::string_view kCopyright[] = {
     "License MIT: <https://opensource.org/license/mit>.",
     "This is free software: you are free to change and redistribute it.",
     "There is NO WARRANTY, to the extent permitted by law.",
+    "The table of given names and their nicknames (the \"nicknames\" dataset)",
+    "is under the Apache License 2.0: <https://www.apache.org/licenses/LICENSE-2.0>.",
 };
 
 // The usage, a line an entry. A Windows user has the README that came in

@@ -20,6 +20,8 @@ for zip in "$@"; do
   done
   grep -q "Copyright (c) 2026 the twinsift developers" "$scratch/x/LICENSE.txt" ||
     { echo "$zip: LICENSE.txt without the copyright line"; exit 1; }
+  grep -q "Apache License" "$scratch/x/LICENSE.txt" ||
+    { echo "$zip: LICENSE.txt without the nickname table's licence"; exit 1; }
   if grep -qiw "make\|apt\|apt-get" "$scratch/x/README.txt"; then
     echo "$zip: README.txt speaks of make or apt"; exit 1
   fi

@@ -137,7 +137,7 @@ WaysIn WaysInOf(std::uint16_t user, const CandidateIndex& index) {
     const ValueIndex& values = index.values[f];
     const std::uint16_t holders = values.holders[user];
     if (holders < 2 || values.later_holders[user] == 0) continue;
-    if (holders > kMostSharing && !LeftOutBy(feature)) continue;
+    if (holders > MostSharing(feature) && !LeftOutBy(feature)) continue;
     // Insertion by holders: a dozen features at most.
     std::size_t at = ways.count++;
     for (; at > 0 && index.values[ways.features[at - 1]].holders[user] > holders; --at)

@@ -1,7 +1,8 @@
 // Blocking: which pairs of users are compared at all.
 //
 // Two users are compared when they share a value of a feature that opens
-// comparisons (pairs/features.h) held by at most kMostSharing users, or
+// comparisons (pairs/features.h) held by at most kMostSharing users (a
+// Soundex key of the report's by at most kMostSharingSound), or
 // agree on every compared field but one. A more common value opens none of
 // its own, is named in the list with its holders' count, and its holders
 // still meet through their other values. Each pair is compared once. A
@@ -26,6 +27,10 @@
 namespace twinsift {
 
 inline constexpr std::uint16_t kMostSharing = 200;
+// The report's Soundex keys (of the password, the name and the surname) are
+// coarse: one held by more users than this opens no comparisons, though it
+// is named among the common values only past kMostSharing.
+inline constexpr std::uint16_t kMostSharingSound = 32;
 inline constexpr std::uint32_t kMostCompared = 64;
 // The fewest identical users that make a crowd: the first of them has more
 // later twins than it may be compared with.
@@ -73,6 +78,15 @@ struct LeftOut {
   std::uint64_t past_limit = 0;      // candidates past a user's kMostCompared
   std::uint32_t users_at_limit = 0;  // users who reached it
 };
+
+// The most holders a value of `feature` may have and open comparisons.
+constexpr std::uint16_t MostSharing(Feature feature) {
+  const auto n = static_cast<std::size_t>(feature);
+  if (n < kFieldFeatureCount) return kMostSharing;
+  const std::size_t check = n - kFieldFeatureCount;
+  return check == ckPassword || check == ckName || check == ckSurname ? kMostSharingSound
+                                                                       : kMostSharing;
+}
 
 struct CandidateIndex {
   std::array<ValueIndex, kFeatureCount> values;

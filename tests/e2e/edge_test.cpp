@@ -50,7 +50,9 @@ const std::string kVersionText =
     "Copyright (c) 2026 the twinsift developers\n"
     "License MIT: <https://opensource.org/license/mit>.\n"
     "This is free software: you are free to change and redistribute it.\n"
-    "There is NO WARRANTY, to the extent permitted by law.\n";
+    "There is NO WARRANTY, to the extent permitted by law.\n"
+    "The table of given names and their nicknames (the \"nicknames\" dataset)\n"
+    "is under the Apache License 2.0: <https://www.apache.org/licenses/LICENSE-2.0>.\n";
 
 mode_t ModeOf(const std::string& path) {
   struct stat info {};

@@ -481,9 +481,11 @@ def values(u):
     return v
 
 
-# Values held by at most MOST_SHARING users open comparisons; the all-but
+# Values held by at most MOST_SHARING users open comparisons, the report's
+# Soundex keys (checks 2, 3 and 4) by at most MOST_SHARING_SOUND; the all-but
 # values whatever their holders.
 MOST_SHARING = 200
+MOST_SHARING_SOUND = 32
 OPENING = ["PhoneNumber", "LastSeven", "WholeName", "Password", "Birthdate"] + \
     ["check %d" % n for n in range(5)]
 ALL_BUT = ["all but names", "all but phone", "all but birthdate", "all but password"]
@@ -609,7 +611,9 @@ class Model:
         for a in range(self.n):
             for feature in OPENING + ALL_BUT:
                 held = self.holders[feature][a]
-                if held < 2 or (feature in OPENING and held > MOST_SHARING):
+                most = MOST_SHARING_SOUND if feature in ("check 2", "check 3", "check 4") \
+                    else MOST_SHARING
+                if held < 2 or (feature in OPENING and held > most):
                     continue
                 for b in range(a + 1, self.n):
                     if self.values[b][feature] == self.values[a][feature]:

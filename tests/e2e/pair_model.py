@@ -39,8 +39,9 @@ def upcase(c):
     return c
 
 
-# Folded letters: plain capitals for letters with or without accents.
-FOLD_80 = "CUEAAAACEEEIIIAAEAAOOOUUYOU.....AIOUNN"
+# Folded letters: plain capitals for letters with or without accents, the
+# ordinal indicators as upper case takes them.
+FOLD_80 = "CUEAAAACEEEIIIAAEAAOOOUUYOU.....AIOUNNAO"
 
 
 def fold(c):

@@ -1,4 +1,5 @@
 #include "util/text.h"
+#include "util/fold.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,23 @@ TEST(UpCaseChar, FollowsTheCodePage437TableForEveryCode) {
   EXPECT_EQ(UpCaseChar(0x7B), 0x7B);
   EXPECT_EQ(UpCaseChar(0x80), 0x80);
   EXPECT_EQ(UpCaseChar(0xE1), 0xE1);
+}
+
+// Folding and upper case are one table: a code folds to a letter exactly
+// when its capital does, to the same one, and accented capitals to the
+// plain letter (the ordinal indicators to A and O, as upper case takes them).
+TEST(FoldedLetter, IsTheUpperCaseWithoutItsAccent) {
+  for (unsigned code = 0; code < 256; ++code) {
+    const auto c = static_cast<unsigned char>(code);
+    EXPECT_EQ(FoldedLetter(c), FoldedLetter(UpCaseChar(c))) << code;
+  }
+  const std::pair<unsigned char, unsigned char> cases[] = {
+      {'a', 'A'},  {'Z', 'Z'},  {0x87, 'C'}, {0x80, 'C'}, {0x91, 'A'}, {0x94, 'O'},
+      {0xA4, 'N'}, {0xA6, 'A'}, {0xA7, 'O'}, {0xE1, 'S'}, {'1', 0},    {0x9C, 0},
+      {' ', 0},    {0xE0, 0},
+  };
+  for (const auto& [code, letter] : cases)
+    EXPECT_EQ(FoldedLetter(code), letter) << static_cast<int>(code);
 }
 
 }  // namespace

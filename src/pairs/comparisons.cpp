@@ -240,14 +240,12 @@ Level CompareField(Field field, const Side& a, const Side& b) {
 
 namespace {
 
-constexpr std::size_t kFirst = static_cast<std::size_t>(Field::kFirstName);
-constexpr std::size_t kFamily = static_cast<std::size_t>(Field::kFamilyName);
 
 // The words of the names as they stand.
 Comparison CompareNamesAsTheyStand(const PairFields& a, const PairFields& b) {
   Comparison comparison;
-  comparison.levels[kFirst] = CompareRows<Field::kFirstName>({a, a.first}, {b, b.first});
-  comparison.levels[kFamily] = CompareRows<Field::kFamilyName>({a, a.family}, {b, b.family});
+  comparison.levels[static_cast<std::size_t>(Field::kFirstName)] = CompareRows<Field::kFirstName>({a, a.first}, {b, b.first});
+  comparison.levels[static_cast<std::size_t>(Field::kFamilyName)] = CompareRows<Field::kFamilyName>({a, a.family}, {b, b.family});
   return comparison;
 }
 
@@ -263,8 +261,8 @@ void TrySwapped(const PairFields& a, const PairFields& b, Comparison& comparison
   if (!Agrees(Field::kFirstName, first)) return;
   const Level family = CompareRows<Field::kFamilyName>({a, a.family}, {b, b.first});
   if (!Agrees(Field::kFamilyName, family)) return;
-  comparison.levels[kFirst] = first;
-  comparison.levels[kFamily] = family;
+  comparison.levels[static_cast<std::size_t>(Field::kFirstName)] = first;
+  comparison.levels[static_cast<std::size_t>(Field::kFamilyName)] = family;
   comparison.swapped = true;
 }
 

@@ -26,11 +26,11 @@ struct SmallGroup {
   std::size_t count = 0;
 };
 
+}  // namespace
+
 bool ByUsers(const ComparedPair& x, const ComparedPair& y) {
   return x.a != y.a ? x.a < y.a : x.b < y.b;
 }
-
-}  // namespace
 
 bool Groups::InWholeGroup(std::uint16_t a, std::uint16_t b) const {
   const std::uint32_t group = GroupOf(a, b);

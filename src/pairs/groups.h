@@ -58,5 +58,7 @@ void OrderList(std::vector<ComparedPair>& kept, MilliBits threshold, const Candi
 
 // The stronger pair first, then the lower record numbers.
 bool Stronger(const ComparedPair& x, const ComparedPair& y);
+// By the users' numbers, the first user's first.
+bool ByUsers(const ComparedPair& x, const ComparedPair& y);
 
 }  // namespace twinsift

@@ -6,10 +6,6 @@
 namespace twinsift {
 namespace {
 
-bool ByUsers(const ComparedPair& x, const ComparedPair& y) {
-  return x.a != y.a ? x.a < y.a : x.b < y.b;
-}
-
 // Keeps the stronger half when the kept pairs fill their room; returns the
 // weakest weight still kept.
 MilliBits LetWeakerGo(PairListStorage& storage) {

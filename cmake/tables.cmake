@@ -4,8 +4,9 @@
 #     writes dir/comparison_fields.inc (the fields' enumerators, in order)
 #     and dir/comparison_rows.inc (one initializer per level)
 #   cmake -DTABLE=nicknames -DIN=data/given-names/names.csv -DOUT=dir -P tables.cmake
-#     writes dir/nickname_rows.inc: {"NAME", "NICKNAME"}, in capitals, by
-#     their letters alone
+#     writes dir/nickname_rows.inc: a string literal of lines "NAME NICKNAME",
+#     in capitals, by their letters alone; one literal and no pointers, so
+#     that the table is read-only bytes a plain run never touches
 #
 # A file is written only when its text changes, so that a build redone for
 # nothing compiles nothing.
@@ -91,7 +92,7 @@ function(nickname_table)
     string(REPLACE "." "" nickname "${CMAKE_MATCH_2}")
     string(TOUPPER "${name}" name)
     string(TOUPPER "${nickname}" nickname)
-    string(APPEND rows "{\"${name}\", \"${nickname}\"},\n")
+    string(APPEND rows "\"${name} ${nickname}\\n\"\n")
   endforeach()
   write_if_changed("${OUT}/nickname_rows.inc" "${rows}")
 endfunction()

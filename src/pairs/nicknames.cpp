@@ -15,9 +15,23 @@ struct NicknameRow {
   std::string_view nickname;
 };
 
-constexpr NicknameRow kNicknameRows[] = {
+// Lines of "NAME NICKNAME".
+constexpr std::string_view kNicknameLines =
 #include "pairs/nickname_rows.inc"
-};
+    ;
+
+// The table's rows to `visit(const NicknameRow&)`.
+template <typename Visit>
+void ForEachRow(Visit visit) {
+  std::string_view rest = kNicknameLines;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    const std::string_view line = rest.substr(0, end);
+    const std::size_t blank = line.find(' ');
+    visit(NicknameRow{line.substr(0, blank), line.substr(blank + 1)});
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+  }
+}
 
 // The table's names in order, their numbers by their hashes, and its rows
 // as pairs of their numbers, the lower first, in order: all looked up by
@@ -25,23 +39,23 @@ constexpr NicknameRow kNicknameRows[] = {
 class NicknameIndex {
  public:
   NicknameIndex() {
-    for (const NicknameRow& row : kNicknameRows) {
+    ForEachRow([this](const NicknameRow& row) {
       names_.push_back(row.name);
       names_.push_back(row.nickname);
-    }
+    });
     std::sort(names_.begin(), names_.end());
     names_.erase(std::unique(names_.begin(), names_.end()), names_.end());
     for (std::size_t n = 0; n < names_.size(); ++n)
       by_hash_.push_back(std::uint64_t{TextHash(names_[n])} << 16 | (n + 1));
     std::sort(by_hash_.begin(), by_hash_.end());
     signatures_.assign(names_.size() + 1, 0);
-    for (const NicknameRow& row : kNicknameRows) {
+    ForEachRow([this](const NicknameRow& row) {
       const NameId name = Id(row.name);
       const NameId nickname = Id(row.nickname);
       pairs_.push_back(Key(name, nickname));
       signatures_[name] |= std::uint64_t{1} << (nickname % 64);
       signatures_[nickname] |= std::uint64_t{1} << (name % 64);
-    }
+    });
     std::sort(pairs_.begin(), pairs_.end());
   }
 

@@ -3,11 +3,11 @@
 //
 // For people:
 //
-//   a head that gives the threshold, what it means, how many users were
-//   compared and how many pairs and groups are listed, and what a group is;
-//   then the pairs:
+//   a head that gives the threshold, what it means, how many twin pairs the
+//   file's own estimate expects, how many users were compared and how many
+//   pairs and groups are listed, and what a group is; then the pairs:
 //
-//   Pair 1, group 1: 54.3 bits
+//   Pair 1, group 1: probability 0.9999, 54.3 bits
 //     first name   same         +6.4    phone        same text   +12.1
 //     family name  same        +10.4    birthdate    same        +13.0
 //                                       password     same        +12.0
@@ -15,9 +15,11 @@
 //      4711 Elizabeth Garcia         2125551234    03-15-1990
 //
 //   and last lines: what was left out and why, the values too common to
-//   open comparisons, the rule that capped a weight marked '*', and the
+//   open comparisons, the rules that capped a weight marked '*', and the
 //   counts of the pairs by status, each count first on its line. A pair
-//   below the threshold says so in its first line; "names swapped" under
+//   below the threshold says so in its first line ("implied" in its group,
+//   "below" outside any); the probability is in ten-thousandths, rounded
+//   down, so that no pair reads as certain; "names swapped" under
 //   the names says that the first name was compared with the other's family
 //   name. The users' columns are the report's but for the birthdate, which
 //   has four digits of year ("--" for a day outside the years 1600 to

@@ -36,7 +36,6 @@ ListCounts CountFocus(const std::vector<ListedPair>& pairs) {
   return counts;
 }
 
-
 class PairWriter {
  public:
   PairWriter(const PairRequest& request, const PairText& text, ListOutput& out)

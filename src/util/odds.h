@@ -13,25 +13,29 @@ namespace twinsift {
 namespace detail {
 
 // 1000 * log2(k / (4096 - k)) for k = 1 .. 4095: where the chance in 4096ths
-// steps from k - 1 to k.
-constexpr std::array<std::int32_t, 4095> MakeChanceSteps() {
-  std::array<std::int32_t, 4095> steps{};
-  for (std::uint32_t k = 1; k < 4096; ++k)
-    steps[k - 1] = Log2RatioMilli(k, 4096 - k);
+// steps from k - 1 to k. Made on first use, by the pair list alone: too
+// many steps for every compiler to work out while it compiles.
+inline const std::array<std::int32_t, 4095>& ChanceSteps() {
+  static const std::array<std::int32_t, 4095> steps = [] {
+    std::array<std::int32_t, 4095> made{};
+    for (std::uint32_t k = 1; k < 4096; ++k)
+      made[k - 1] = Log2RatioMilli(k, 4096 - k);
+    return made;
+  }();
   return steps;
 }
-inline constexpr std::array<std::int32_t, 4095> kChanceSteps = MakeChanceSteps();
 
 }  // namespace detail
 
 // The chance of odds 2^(log2_odds / 1000) to 1, in 4096ths, rounded down
 // to a step: 0 to 4095.
-constexpr std::uint32_t ChanceIn4096ths(std::int32_t log2_odds) {
+inline std::uint32_t ChanceIn4096ths(std::int32_t log2_odds) {
+  const std::array<std::int32_t, 4095>& steps = detail::ChanceSteps();
   std::uint32_t low = 0;  // steps below `low` are at or under the odds
   std::uint32_t high = 4095;
   while (low < high) {
     const std::uint32_t middle = (low + high) / 2;
-    if (detail::kChanceSteps[middle] <= log2_odds) {
+    if (steps[middle] <= log2_odds) {
       low = middle + 1;
     } else {
       high = middle;

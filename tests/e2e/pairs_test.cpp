@@ -335,6 +335,9 @@ TEST(Pairs, OptionsInAnyOrderAndOneUsersPairs) {
   for (const std::vector<std::string>& row : rows) {
     EXPECT_TRUE(row[kRecord1] == "19" || row[kRecord2] == "19");
     weak = weak || std::stod(row[kWeight]) < 0.0;
+    // A probability: four decimals, short of certain.
+    EXPECT_EQ(row[kProbability].size(), 6u);
+    EXPECT_LT(std::stod(row[kProbability]), 1.0);
   }
   EXPECT_TRUE(weak) << one.screen;
 

@@ -29,9 +29,9 @@ using twinsift::DayNumber;
 using twinsift::kNoDate;
 using twinsift::tools::AppendRecord;
 using twinsift::tools::DayNumberOf;
+using twinsift::tools::EncodeUser;
 using twinsift::tools::IsLeapYear;
 using twinsift::tools::MonthDays;
-using twinsift::tools::EncodeUser;
 using twinsift::tools::UserFields;
 
 constexpr std::string_view kUsage =
@@ -493,7 +493,6 @@ struct Person {
   }
 };
 
-
 struct Date {
   int year;
   int month;
@@ -842,8 +841,8 @@ std::vector<Person> Household(Random& random, const Person& head) {
       // A child named for the parent, a generation later, maybe a Jr.
       member.first = head.first;
       member.nickname = head.nickname;
-      member.birthdate = head.birthdate + static_cast<DayNumber>(365 * (20 + random.Below(16)) +
-                                                                random.Below(365));
+      member.birthdate = head.birthdate +
+                         static_cast<DayNumber>(365 * (20 + random.Below(16)) + random.Below(365));
       if (random.Chance(0.4)) {
         member.suffix = "Jr";
         if (random.Chance(0.5)) members.front().suffix = "Sr";

@@ -36,7 +36,6 @@ using twinsift::tools::DayNumberOf;
 using twinsift::tools::EncodeUser;
 using twinsift::tools::UserFields;
 
-
 // Record 0 is the host system's own header; the program skips it.
 std::string HeaderRecord() {
   UserFields header{"HOST USER FILE", "", "", 0};

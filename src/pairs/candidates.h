@@ -85,7 +85,7 @@ constexpr std::uint16_t MostSharing(Feature feature) {
   if (n < kFieldFeatureCount) return kMostSharing;
   const std::size_t check = n - kFieldFeatureCount;
   return check == ckPassword || check == ckName || check == ckSurname ? kMostSharingSound
-                                                                       : kMostSharing;
+                                                                      : kMostSharing;
 }
 
 struct CandidateIndex {
@@ -149,8 +149,7 @@ void ForEachCandidate(const PairUsers& users, CandidateIndex& index, Visit visit
       for (std::size_t n = from; n < end; ++n) {
         const std::uint16_t other = detail::UserAt(values, n);
         if (index.met_by[other] == mark || index.in_crowd[other] != 0) continue;
-        if (left_out && !AgreeOnAllBut(users.fields[user], users.fields[other], left_out))
-          continue;
+        if (left_out && !AgreeOnAllBut(users.fields[user], users.fields[other], left_out)) continue;
         if (compared == kMostCompared) {
           detail::CountPastLimit(user, ways, w, n, index);
           ++compared;

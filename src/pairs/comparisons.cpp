@@ -152,8 +152,7 @@ bool SameLastSeven(const Side& a, const Side& b) {
 bool OneDigit(const Side& a, const Side& b) {
   const std::string_view x = Digits(a);
   const std::string_view y = Digits(b);
-  return x.size() == y.size() ? OneChangeOrSwap(x, y)
-                              : OneChangeOrSwap(LastSeven(x), LastSeven(y));
+  return x.size() == y.size() ? OneChangeOrSwap(x, y) : OneChangeOrSwap(LastSeven(x), LastSeven(y));
 }
 
 bool BirthdateMissing(const Side& a, const Side& b) {
@@ -178,8 +177,7 @@ bool NearBirthdates(const Side& a, const Side& b) {
 }
 
 bool GenerationApart(const Side& a, const Side& b) {
-  return std::llabs(static_cast<long long>(a.user.birthdate) - b.user.birthdate) >=
-         kGenerationDays;
+  return std::llabs(static_cast<long long>(a.user.birthdate) - b.user.birthdate) >= kGenerationDays;
 }
 
 bool PasswordMissing(const Side& a, const Side& b) {
@@ -225,27 +223,14 @@ Level CompareRows(const Side& a, const Side& b) {
   return FirstThatHolds<F>(a, b, std::make_index_sequence<TableOf(F).count - 1>{});
 }
 
-template <std::size_t... F>
-constexpr auto MakeComparers(std::index_sequence<F...>) {
-  return std::array<Level (*)(const Side&, const Side&), kFieldCount>{
-      &CompareRows<static_cast<Field>(F)>...};
-}
-constexpr auto kComparers = MakeComparers(std::make_index_sequence<kFieldCount>{});
-
-}  // namespace
-
-Level CompareField(Field field, const Side& a, const Side& b) {
-  return kComparers[static_cast<std::size_t>(field)](a, b);
-}
-
-namespace {
-
+constexpr std::size_t kFirstName = static_cast<std::size_t>(Field::kFirstName);
+constexpr std::size_t kFamilyName = static_cast<std::size_t>(Field::kFamilyName);
 
 // The words of the names as they stand.
 Comparison CompareNamesAsTheyStand(const PairFields& a, const PairFields& b) {
   Comparison comparison;
-  comparison.levels[static_cast<std::size_t>(Field::kFirstName)] = CompareRows<Field::kFirstName>({a, a.first}, {b, b.first});
-  comparison.levels[static_cast<std::size_t>(Field::kFamilyName)] = CompareRows<Field::kFamilyName>({a, a.family}, {b, b.family});
+  comparison.levels[kFirstName] = CompareRows<Field::kFirstName>({a, a.first}, {b, b.first});
+  comparison.levels[kFamilyName] = CompareRows<Field::kFamilyName>({a, a.family}, {b, b.family});
   return comparison;
 }
 
@@ -261,8 +246,8 @@ void TrySwapped(const PairFields& a, const PairFields& b, Comparison& comparison
   if (!Agrees(Field::kFirstName, first)) return;
   const Level family = CompareRows<Field::kFamilyName>({a, a.family}, {b, b.first});
   if (!Agrees(Field::kFamilyName, family)) return;
-  comparison.levels[static_cast<std::size_t>(Field::kFirstName)] = first;
-  comparison.levels[static_cast<std::size_t>(Field::kFamilyName)] = family;
+  comparison.levels[kFirstName] = first;
+  comparison.levels[kFamilyName] = family;
   comparison.swapped = true;
 }
 

@@ -64,7 +64,9 @@ struct USource {
   static constexpr USource None() { return {}; }
   static constexpr USource Sample() { return {Kind::kSample, Feature::kFirstStored, 0}; }
   static constexpr USource Holders(Feature feature) { return {Kind::kHolders, feature, 0}; }
-  static constexpr USource Fixed(MilliBits bits) { return {Kind::kFixed, Feature::kFirstStored, bits}; }
+  static constexpr USource Fixed(MilliBits bits) {
+    return {Kind::kFixed, Feature::kFirstStored, bits};
+  }
 };
 
 // One user's side of a comparison: the user, and for a name field the word
@@ -124,7 +126,6 @@ struct FieldTable {
   std::size_t first = 0;
   std::size_t count = 0;
   std::string_view name;
-  constexpr std::span<const LevelRow> rows() const { return {kLevelRows + first, count}; }
   constexpr const LevelRow& operator[](Level level) const { return kLevelRows[first + level]; }
 };
 
@@ -199,9 +200,6 @@ struct ComparedPair {
   Comparison comparison;
   MilliBits total;
 };
-
-// The level of `field` for the two sides: the first row whose test holds.
-Level CompareField(Field field, const Side& a, const Side& b);
 
 Comparison Compare(const PairFields& a, const PairFields& b);
 

@@ -43,8 +43,7 @@ void TwinShareTally::Add(const Comparison& comparison, const FieldWeights& weigh
   for (std::size_t field = 0; field < kFieldCount; ++field) {
     const Level level = comparison.levels[field];
     if (KindOf(field, level) == LevelKind::kMissing) continue;
-    tally_[field][level] +=
-        ChanceIn4096ths(weights.total - weights.bits[field] + log2_prior_odds);
+    tally_[field][level] += ChanceIn4096ths(weights.total - weights.bits[field] + log2_prior_odds);
   }
 }
 
@@ -71,8 +70,8 @@ ShareTable TwinShareTally::Shares(const ShareTable& prior) const {
   return shares;
 }
 
-void EstimateModel(std::span<ComparedPair> pairs, std::size_t users,
-                   const WeightSources& sources, PairModel& model) {
+void EstimateModel(std::span<ComparedPair> pairs, std::size_t users, const WeightSources& sources,
+                   PairModel& model) {
   const ShareTable prior = PriorShares();
   for (int round = 0; round < kEstimateRounds; ++round) {
     TwinShareTally tally;

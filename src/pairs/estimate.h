@@ -55,8 +55,8 @@ struct PairModel {
 void StartModel(std::span<const PairFields> users, PairModel& model);
 
 // Estimates m and the twins' share from `pairs`, and weighs them with it.
-void EstimateModel(std::span<ComparedPair> pairs, std::size_t users,
-                   const WeightSources& sources, PairModel& model);
+void EstimateModel(std::span<ComparedPair> pairs, std::size_t users, const WeightSources& sources,
+                   PairModel& model);
 
 // A field's m from the pairs' chances.
 class TwinShareTally {

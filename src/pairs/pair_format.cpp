@@ -90,8 +90,8 @@ std::string UserLine(const ShownUser& user, std::uint16_t record_number) {
   std::string line(FormatUserColumns(entry).view());
   const std::string date = ListDate(user.birthdate);
   if (date.empty()) return line;
-  const std::size_t date_column = kRecordNumberWidth + 1 + kNameColumnWidth + 1 +
-                                  entry.phone.size() + 2;
+  const std::size_t date_column =
+      kRecordNumberWidth + 1 + kNameColumnWidth + 1 + entry.phone.size() + 2;
   line.resize(date_column, ' ');
   return line + date;
 }
@@ -201,8 +201,7 @@ void AppendTsvCells(std::string& out, const TsvRow* row) {
   }
 }
 
-void AppendTsvRow(std::string& out, std::size_t rank, const ListedPair& pair,
-                  const PairText& text);
+void AppendTsvRow(std::string& out, std::size_t rank, const ListedPair& pair, const PairText& text);
 
 }  // namespace
 
@@ -269,8 +268,7 @@ void AppendListHead(std::string& out, const ListSummary& summary, const ListStyl
     AppendLine(out, "", style);
     return;
   }
-  AppendLine(out,
-             "Likely twins, strongest first: pairs whose probability of being one person",
+  AppendLine(out, "Likely twins, strongest first: pairs whose probability of being one person",
              style);
   AppendLine(out,
              "registered twice is 0." + std::to_string(kThresholdPercent) +
@@ -340,9 +338,9 @@ std::size_t AppendPair(std::string& out, std::size_t rank, const ListedPair& pai
   out += Bits(pair.weights.total);
   out += " bits";
   // A crowd is a group of its own, whatever its weight.
-  out += StatusNote(pair.crowd != nullptr && pair.status == PairStatus::kImplied
-                        ? PairStatus::kBelow
-                        : pair.status);
+  out +=
+      StatusNote(pair.crowd != nullptr && pair.status == PairStatus::kImplied ? PairStatus::kBelow
+                                                                              : pair.status);
   AppendLine(out, "", text.style);
   AppendCells(out, pair, text.style);
   for (const std::uint16_t user : {pair.a, pair.b}) {
@@ -419,10 +417,10 @@ void AppendLeftOut(std::string& out, const ListSummary& summary, const ListStyle
   }
   if (summary.left_out.users_at_limit != 0) {
     AppendPlural(out, summary.left_out.users_at_limit, "user was", "users were");
-    AppendLine(out,
-               " each compared with " + std::to_string(kMostCompared) +
-                   " later users, the most one is;",
-               style);
+    AppendLine(
+        out,
+        " each compared with " + std::to_string(kMostCompared) + " later users, the most one is;",
+        style);
     AppendPlural(out, summary.left_out.past_limit, "more pair", "more pairs");
     AppendLine(out, " at most, that share only commoner values with them,", style);
     AppendLine(out, "were not compared.", style);
@@ -465,10 +463,10 @@ void AppendLastLines(std::string& out, const ListSummary& summary, const PairTex
   AppendLeftOut(out, summary, style);
   if (!summary.common_values.empty()) {
     AppendPlural(out, summary.common_values.size(), "value is", "values are");
-    AppendLine(out,
-               " held by more than " + std::to_string(kMostSharing) +
-                   " users and opened no comparisons",
-               style);
+    AppendLine(
+        out,
+        " held by more than " + std::to_string(kMostSharing) + " users and opened no comparisons",
+        style);
     AppendLine(out, "of their own; their holders still met through their other values:", style);
     for (const CommonValue& value : summary.common_values)
       AppendCommonValue(out, value, text);
@@ -484,8 +482,7 @@ void AppendLastLines(std::string& out, const ListSummary& summary, const PairTex
     AppendLine(out, " below it, outside any group, were compared all the same.", style);
   } else {
     out += " below it, down to " + Bits(summary.floor) + " bits, ";
-    AppendLine(out,
-               summary.below_shown ? "follow the groups." : "were left out; --all shows them.",
+    AppendLine(out, summary.below_shown ? "follow the groups." : "were left out; --all shows them.",
                style);
   }
   if (counts.crowd_pairs_unlisted != 0) {

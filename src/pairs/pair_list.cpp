@@ -18,10 +18,9 @@ MilliBits LetWeakerGo(PairListStorage& storage) {
                    by_weight);
   storage.candidates.left_out.let_go += kept.size() - keep;
   kept.resize(keep);
-  return std::min_element(kept.begin(), kept.end(),
-                          [](const ComparedPair& x, const ComparedPair& y) {
-                            return x.total < y.total;
-                          })
+  return std::min_element(
+             kept.begin(), kept.end(),
+             [](const ComparedPair& x, const ComparedPair& y) { return x.total < y.total; })
       ->total;
 }
 

@@ -123,8 +123,7 @@ void ListPairs(const char* user_file_name, UserFile& file, const PairRequest& re
     const auto storage = std::make_unique<PairsModeStorage>();
     ComparePairs(user_file_name, file, request, *storage);
   } catch (const std::bad_alloc&) {
-    ErrorLine(std::string("twinsift: not enough memory to compare the users of ") +
-              user_file_name);
+    ErrorLine(std::string("twinsift: not enough memory to compare the users of ") + user_file_name);
     os::End(kNoMemoryExitCode);
   }
 }

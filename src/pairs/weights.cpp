@@ -184,8 +184,9 @@ void CutToWholeName(const Comparison& comparison, std::size_t a, const WeightSou
 void ApplyRules(const Comparison& comparison, std::size_t a, std::size_t b,
                 const WeightSources& sources, FieldWeights& weights) {
   CutToWholeName(comparison, a, sources, weights);
-  for (const auto& [applies, rule] : {std::pair{LooksLikeHousehold(comparison), WeightRule::kHousehold},
-                                      std::pair{LooksLikeGenerations(comparison), WeightRule::kGeneration}}) {
+  for (const auto& [applies, rule] :
+       {std::pair{LooksLikeHousehold(comparison), WeightRule::kHousehold},
+        std::pair{LooksLikeGenerations(comparison), WeightRule::kGeneration}}) {
     if (!applies) continue;
     Cut(weights, kPhone, kCappedBits, rule);
     Cut(weights, kPassword, kCappedBits, rule);

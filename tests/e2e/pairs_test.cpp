@@ -235,7 +235,6 @@ TEST(Pairs, AFifoIsRefusedAsARunRefusesIt) {
   EXPECT_EQ(result.errors, "Runtime error 005 at 0003:0001.\n");
 }
 
-
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);

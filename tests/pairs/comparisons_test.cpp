@@ -80,9 +80,9 @@ TEST(NameLevels, NicknamesByTheTable) {
     std::string b;
     std::string_view level;
   } cases[] = {
-      {"Joe", "Joseph", "nickname"},     {"Becky", "rebecca", "nickname"},
+      {"Joe", "Joseph", "nickname"},      {"Becky", "rebecca", "nickname"},
       {"Kit", "Christopher", "nickname"}, {"Bill", "William", "nickname"},
-      {"Joe", "Jody", "different"},      {"Joe", "Joe", "same"},
+      {"Joe", "Jody", "different"},       {"Joe", "Joe", "same"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CompareUsers({c.a + " Davis"}, {c.b + " Davis"}).Label(Field::kFirstName), c.level)
@@ -174,12 +174,13 @@ TEST(BirthdateLevels, NearCoversTheSlipsOfWritingADate) {
       {kNoDate, "missing"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CompareUsers({"A", "", "", day}, {"B", "", "", c.other}).Label(Field::kBirthdate), c.level)
+    EXPECT_EQ(CompareUsers({"A", "", "", day}, {"B", "", "", c.other}).Label(Field::kBirthdate),
+              c.level)
         << c.other;
   }
   // Day and month swapped: 3 May against 5 March.
-  EXPECT_EQ(CompareUsers({"A", "", "", Day(1990, 5, 3)},
-                         {"B", "", "", Day(1990, 3, 5)}).Label(Field::kBirthdate),
+  EXPECT_EQ(CompareUsers({"A", "", "", Day(1990, 5, 3)}, {"B", "", "", Day(1990, 3, 5)})
+                .Label(Field::kBirthdate),
             "near");
 }
 
@@ -197,7 +198,8 @@ TEST(PasswordLevels, TheFirstLevelThatApplies) {
       {"   ", "luna", "missing"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CompareUsers({"A", c.a}, {"B", c.b}).Label(Field::kPassword), c.level) << c.a << " " << c.b;
+    EXPECT_EQ(CompareUsers({"A", c.a}, {"B", c.b}).Label(Field::kPassword), c.level)
+        << c.a << " " << c.b;
   }
 }
 

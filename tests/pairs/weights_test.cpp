@@ -138,8 +138,9 @@ TEST(Weigh, AHouseholdsPhoneAndPasswordCountLittle) {
 // Passwords that are their users' own names, alike only in sound, add
 // nothing; the same password still counts.
 TEST(Weigh, PasswordsOfTheUsersOwnNamesAddNothing) {
-  const std::vector<PairFields> two = {MakePairFields({"Clara Presenko", "clara1967#", "", kNoDate}),
-                                       MakePairFields({"Clara Perkins", "clara1956!", "", kNoDate})};
+  const std::vector<PairFields> two = {
+      MakePairFields({"Clara Presenko", "clara1967#", "", kNoDate}),
+      MakePairFields({"Clara Perkins", "clara1956!", "", kNoDate})};
   ASSERT_TRUE(two[0].password_is_own_name);
   ASSERT_TRUE(two[1].password_is_own_name);
   EXPECT_FALSE(MakePairFields({"Clara Presenko", "clarinet67", "", kNoDate}).password_is_own_name);

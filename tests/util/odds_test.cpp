@@ -7,9 +7,8 @@ namespace {
 
 // Odds of 1 to 1 are a chance of a half; odds of 9 to 1, 1000 * log2(9) =
 // 3170, of 0.9 (by the thousandths, 9000 / 1000 is 13136 - 9966 = 3170,
-// 8999 / 1001 is 13136 - 9967 = 3169); the chance in 4096ths counts the steps k / (4096 - k) at or under
-// the odds, so it never reaches 4096, and a chance in ten-thousandths never
-// reads as 1.
+// 8999 / 1001 is 13136 - 9967 = 3169); the chance in 4096ths counts the steps k / (4096 - k) at or
+// under the odds, so it never reaches 4096, and a chance in ten-thousandths never reads as 1.
 TEST(Chances, FromLog2Odds) {
   EXPECT_EQ(ChanceIn4096ths(0), 2048u);
   EXPECT_EQ(ChanceIn10000ths(0), 5000u);

@@ -67,9 +67,8 @@ TEST(FoldedLetter, IsTheUpperCaseWithoutItsAccent) {
     EXPECT_EQ(FoldedLetter(c), FoldedLetter(UpCaseChar(c))) << code;
   }
   const std::pair<unsigned char, unsigned char> cases[] = {
-      {'a', 'A'},  {'Z', 'Z'},  {0x87, 'C'}, {0x80, 'C'}, {0x91, 'A'}, {0x94, 'O'},
-      {0xA4, 'N'}, {0xA6, 'A'}, {0xA7, 'O'}, {0xE1, 'S'}, {'1', 0},    {0x9C, 0},
-      {' ', 0},    {0xE0, 0},
+      {'a', 'A'},  {'Z', 'Z'},  {0x87, 'C'}, {0x80, 'C'}, {0x91, 'A'}, {0x94, 'O'}, {0xA4, 'N'},
+      {0xA6, 'A'}, {0xA7, 'O'}, {0xE1, 'S'}, {'1', 0},    {0x9C, 0},   {' ', 0},    {0xE0, 0},
   };
   for (const auto& [code, letter] : cases)
     EXPECT_EQ(FoldedLetter(code), letter) << static_cast<int>(code);

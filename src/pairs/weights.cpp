@@ -17,6 +17,7 @@ constexpr Level kFirstOneEdit = LevelOf(Field::kFirstName, "one edit");
 constexpr Level kFirstSound = LevelOf(Field::kFirstName, "sound");
 constexpr Level kOtherSuffixes = LevelOf(Field::kFamilyName, "suffix");
 constexpr Level kGenerationApart = LevelOf(Field::kBirthdate, "generation");
+constexpr Level kSameBirthdate = LevelOf(Field::kBirthdate, "same");
 constexpr Level kSamePassword = LevelOf(Field::kPassword, "same");
 constexpr Level kPasswordCase = LevelOf(Field::kPassword, "case");
 // The name levels at which both hold one folded name.
@@ -136,11 +137,12 @@ void LevelWeights::Make(const TwinShares& twin, const ChanceLevels& chance, std:
 
 bool LooksLikeHousehold(const Comparison& comparison) {
   if (!Agrees(Field::kPhone, comparison[Field::kPhone]) || comparison.swapped) return false;
-  const LevelKind birthdate = Kind(comparison, Field::kBirthdate);
-  if (birthdate == LevelKind::kAgree) return false;
+  if (comparison[Field::kBirthdate] == kSameBirthdate) return false;
   const Level first = comparison[Field::kFirstName];
   if (first == kFirstDifferent) return true;
-  return (first == kFirstOneEdit || first == kFirstSound) && birthdate != LevelKind::kMissing;
+  const LevelKind birthdate = Kind(comparison, Field::kBirthdate);
+  return (first == kFirstOneEdit || first == kFirstSound) &&
+         (birthdate == LevelKind::kDiffer || birthdate == LevelKind::kAgainst);
 }
 
 bool LooksLikeGenerations(const Comparison& comparison) {

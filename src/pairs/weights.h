@@ -10,10 +10,11 @@
 //
 // The fields are not independent, so rules cut what some agreements add:
 // - a household: the phones agree, the first names differ (compared as they
-//   stand, not swapped) and the birthdates do not agree, so the phone and
-//   an agreeing password add at most kCappedBits each. First names one
+//   stand, not swapped) and the birthdates are not the same, so the phone
+//   and an agreeing password add at most kCappedBits each. First names one
 //   edit apart or alike in sound count as different here when the
-//   birthdates differ: Mark and Mary at one number are two people;
+//   birthdates differ too (not near): Mark and Mary at one number are two
+//   people, and siblings are often born near in the mm-dd-yyyy digits;
 // - a generation: birthdates 20 years or more apart, or name suffixes that
 //   differ (Sr and Jr), as a parent and child: the same caps;
 // - own names: both passwords are their users' own names (with digits or

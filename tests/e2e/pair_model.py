@@ -593,8 +593,10 @@ class Model:
                 cut(FAMILY, whole - bits[FIRST], "whole name")
         birthdate = kind_of(BIRTHDATE, levels[BIRTHDATE])
         first = TABLE[FIRST][levels[FIRST]][0]
-        household = agrees(PHONE, levels[PHONE]) and not swapped and birthdate != "agree" and (
-            first == "different" or (first in ("one edit", "sound") and birthdate != "missing"))
+        same_birthdate = TABLE[BIRTHDATE][levels[BIRTHDATE]][0] == "same"
+        household = agrees(PHONE, levels[PHONE]) and not swapped and not same_birthdate and (
+            first == "different" or
+            (first in ("one edit", "sound") and birthdate in ("differ", "against")))
         generation = TABLE[BIRTHDATE][levels[BIRTHDATE]][0] == "generation" or \
             TABLE[FAMILY][levels[FAMILY]][0] == "suffix"
         for applies, rule in ((household, "household"), (generation, "generation")):

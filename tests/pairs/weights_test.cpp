@@ -89,8 +89,8 @@ TEST(Weigh, OtherLevelsByTheirChanceAmongTheFilesPairs) {
 }
 
 // One phone, another first name: a household, unless the names were
-// swapped or the birthdates agree; a first name one edit or a sound away
-// counts as another where the birthdates differ too. Birthdates a
+// swapped or the birthdates are the same; a first name one edit or a sound
+// away counts as another where the birthdates differ too (not near). Birthdates a
 // generation apart, or other suffixes, cap the same fields.
 TEST(Weigh, AHouseholdsPhoneAndPasswordCountLittle) {
   const struct {
@@ -101,7 +101,8 @@ TEST(Weigh, AHouseholdsPhoneAndPasswordCountLittle) {
     bool capped;
   } cases[] = {
       {"different", "same", "same", false, false},
-      {"different", "same", "near", false, false},
+      {"different", "same", "near", false, true},
+      {"one edit", "same", "near", false, false},
       {"different", "same", "different", false, true},
       {"different", "same", "missing", false, true},
       {"different", "same", "different", true, false},

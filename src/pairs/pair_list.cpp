@@ -85,8 +85,6 @@ void CompleteSmallGroups(PairListStorage& storage) {
   }
 }
 
-const ComparedPair& KeptPair(const PairListStorage& storage, std::uint16_t a, std::uint16_t b);
-
 }  // namespace
 
 void AddUser(PairListStorage& storage, const UserRec& user) {

@@ -33,6 +33,7 @@
 
 #include "pairs/features.h"
 #include "pairs/fields.h"
+#include "pairs/verdicts.h"
 
 namespace twinsift {
 
@@ -199,6 +200,8 @@ struct ComparedPair {
   std::uint16_t b;
   Comparison comparison;
   MilliBits total;
+  // The operator's verdict on the pair, if any.
+  Judged judged = Judged::kNot;
 };
 
 Comparison Compare(const PairFields& a, const PairFields& b);

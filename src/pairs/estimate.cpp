@@ -38,12 +38,30 @@ void StartModel(std::span<const PairFields> users, PairModel& model) {
   SetThreshold(model);
 }
 
+namespace {
+
+// A judged pair is a known twin or a known stranger.
+std::uint32_t ChanceOf(Judged judged, MilliBits log2_odds) {
+  switch (judged) {
+    case Judged::kSame:
+      return kCertain;
+    case Judged::kDifferent:
+      return 0;
+    case Judged::kNot:
+      break;
+  }
+  return ChanceIn4096ths(log2_odds);
+}
+
+}  // namespace
+
 void TwinShareTally::Add(const Comparison& comparison, const FieldWeights& weights,
-                         MilliBits log2_prior_odds) {
+                         MilliBits log2_prior_odds, Judged judged) {
   for (std::size_t field = 0; field < kFieldCount; ++field) {
     const Level level = comparison.levels[field];
     if (KindOf(field, level) == LevelKind::kMissing) continue;
-    tally_[field][level] += ChanceIn4096ths(weights.total - weights.bits[field] + log2_prior_odds);
+    tally_[field][level] +=
+        ChanceOf(judged, weights.total - weights.bits[field] + log2_prior_odds);
   }
 }
 
@@ -79,8 +97,8 @@ void EstimateModel(std::span<ComparedPair> pairs, std::size_t users, const Weigh
     for (ComparedPair& pair : pairs) {
       const FieldWeights weights = Weigh(pair.comparison, pair.a, pair.b, sources);
       pair.total = weights.total;
-      tally.Add(pair.comparison, weights, model.log2_prior_odds);
-      twin_pairs += ChanceIn4096ths(weights.total + model.log2_prior_odds);
+      tally.Add(pair.comparison, weights, model.log2_prior_odds, pair.judged);
+      twin_pairs += ChanceOf(pair.judged, weights.total + model.log2_prior_odds);
     }
     model.twin = TwinShares(tally.Shares(prior));
     // Twin pairs, each of two users, number at most half the users: more

@@ -12,7 +12,9 @@
 // of the prior. The twins' share is the sum of the chances, with one twin
 // pair and 10 * (users - 1) pairs in all added, as a prior of one user in
 // kPriorOneIn registered twice; no pair past the candidates is a twin, and
-// there are at most half as many twin pairs as users. The bounds keep the
+// there are at most half as many twin pairs as users. A pair the operator
+// judged is a known twin (the same) or a known stranger (different), with
+// a chance of 1 or 0. The bounds keep the
 // estimate from taking a file's look-alikes (strangers alike in every
 // field in one way) for its twins, which EM left alone is known to do.
 //
@@ -35,6 +37,8 @@ inline constexpr std::uint32_t kThresholdOdds = 9;
 inline constexpr std::uint32_t kThresholdPercent = 100 * kThresholdOdds / (kThresholdOdds + 1);
 inline constexpr MilliBits kFloorBelowThreshold = 12000;
 inline constexpr int kEstimateRounds = 6;
+// A pair judged the same is a twin for certain, in 4096ths.
+inline constexpr std::uint32_t kCertain = 4096;
 
 struct PairModel {
   ChanceLevels chance;
@@ -61,8 +65,10 @@ void EstimateModel(std::span<ComparedPair> pairs, std::size_t users, const Weigh
 // A field's m from the pairs' chances.
 class TwinShareTally {
  public:
-  // One pair: `log2_prior_odds` and its weights give its chance.
-  void Add(const Comparison& comparison, const FieldWeights& weights, MilliBits log2_prior_odds);
+  // One pair: `log2_prior_odds` and its weights give its chance, unless the
+  // operator judged it.
+  void Add(const Comparison& comparison, const FieldWeights& weights, MilliBits log2_prior_odds,
+           Judged judged = Judged::kNot);
   ShareTable Shares(const ShareTable& prior) const;
 
   static constexpr std::uint32_t kPriorStrength = 40;

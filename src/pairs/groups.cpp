@@ -57,7 +57,7 @@ void JoinGroups(std::span<const ComparedPair> kept, MilliBits threshold,
   for (std::size_t user = 0; user < users; ++user)
     groups.parent[user] = static_cast<std::uint16_t>(user);
   for (const ComparedPair& pair : kept) {
-    if (pair.total >= threshold) Join(groups, pair.a, pair.b);
+    if (pair.total >= threshold || pair.judged == Judged::kSame) Join(groups, pair.a, pair.b);
   }
   for (const Crowd& crowd : index.crowds) {
     for (const std::uint16_t member : crowd.members)
@@ -105,7 +105,7 @@ std::vector<std::pair<std::uint16_t, std::uint16_t>> UnkeptSmallGroupPairs(
 void OrderList(std::vector<ComparedPair>& kept, MilliBits threshold, const CandidateIndex& index,
                std::size_t users, Groups& groups) {
   const auto grouped = std::partition(kept.begin(), kept.end(), [&](const ComparedPair& p) {
-    return p.total >= threshold || IsCrowdPair(index, p);
+    return p.total >= threshold || IsCrowdPair(index, p) || p.judged == Judged::kSame;
   });
   groups.grouped = static_cast<std::size_t>(grouped - kept.begin());
   std::sort(kept.begin(), grouped, Stronger);

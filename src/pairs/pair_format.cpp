@@ -104,6 +104,8 @@ std::string_view StatusNote(PairStatus status) {
       return ", implied";
     case PairStatus::kBelow:
       return ", below";
+    case PairStatus::kConfirmed:
+      return ", confirmed";
   }
   return "";
 }
@@ -116,6 +118,8 @@ std::string_view StatusWord(PairStatus status) {
       return "implied";
     case PairStatus::kBelow:
       return "below";
+    case PairStatus::kConfirmed:
+      return "confirmed";
   }
   return "";
 }
@@ -256,7 +260,8 @@ void AppendFocusHead(std::string& out, const ListSummary& summary, const ListSty
   AppendNumber(out, summary.users);
   out += " users compared; listed: ";
   const ListCounts& counts = summary.counts;
-  AppendPlural(out, counts.above + counts.implied + counts.below, "pair.", "pairs.");
+  AppendPlural(out, counts.above + counts.implied + counts.below + counts.confirmed, "pair.",
+               "pairs.");
   AppendLine(out, "", style);
 }
 
@@ -278,7 +283,7 @@ void AppendListHead(std::string& out, const ListSummary& summary, const ListStyl
   const ListCounts& counts = summary.counts;
   AppendNumber(out, summary.users);
   out += " users compared; listed: ";
-  AppendPlural(out, counts.above + counts.implied, "pair", "pairs");
+  AppendPlural(out, counts.above + counts.implied + counts.confirmed, "pair", "pairs");
   out += " in ";
   AppendPlural(out, counts.groups, "group.", "groups.");
   AppendLine(out, "", style);
@@ -427,6 +432,30 @@ void AppendLeftOut(std::string& out, const ListSummary& summary, const ListStyle
   }
 }
 
+// What the operator's verdicts did, where there were any.
+void AppendVerdictCounts(std::string& out, const ListSummary& summary, const ListStyle& style) {
+  const VerdictCounts& verdicts = summary.verdicts;
+  if (summary.counts.confirmed != 0) {
+    AppendPlural(out, summary.counts.confirmed, "pair", "pairs");
+    AppendLine(out, summary.counts.confirmed == 1 ? " is confirmed: the operator judged it one person."
+                                                  : " are confirmed: the operator judged them one person.",
+               style);
+  }
+  if (verdicts.different != 0) {
+    AppendPlural(out, verdicts.different, "pair", "pairs");
+    AppendLine(out, verdicts.different == 1 ? " the operator judged two people is not listed."
+                                            : " the operator judged two people are not listed.",
+               style);
+  }
+  if (verdicts.stale != 0) {
+    AppendPlural(out, verdicts.stale, "verdict", "verdicts");
+    AppendLine(out,
+               verdicts.stale == 1 ? " no longer matches its records and was left out."
+                                   : " no longer match their records and were left out.",
+               style);
+  }
+}
+
 // The rules that cut a shown weight, each once, below the list.
 void AppendRules(std::string& out, std::uint8_t rules, const ListStyle& style) {
   const std::string capped = std::string(1, kCappedMark) + " capped: ";
@@ -489,6 +518,7 @@ void AppendLastLines(std::string& out, const ListSummary& summary, const PairTex
     AppendPlural(out, counts.crowd_pairs_unlisted, "more pair", "more pairs");
     AppendLine(out, " of identical users are not listed one by one.", style);
   }
+  AppendVerdictCounts(out, summary, style);
 }
 
 void AppendTsvHeader(std::string& out, const ListStyle& style) {

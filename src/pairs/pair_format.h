@@ -63,6 +63,12 @@ struct ListStyle {
   std::string_view line_end = "\n";
 };
 
+// What the operator's verdicts (TWINSIFT.REV) came to.
+struct VerdictCounts {
+  std::uint64_t different = 0;  // judged two people, so not listed
+  std::uint64_t stale = 0;      // no longer matching their records
+};
+
 // What the list says about the whole file.
 struct ListSummary {
   MilliBits threshold = 0;
@@ -79,6 +85,7 @@ struct ListSummary {
   std::uint8_t rules_shown = 0;
   // The twin pairs the file's own model expects, rounded.
   std::uint64_t twin_pairs = 0;
+  VerdictCounts verdicts;
 };
 
 // `users` holds user n (record n + 1) at n.

@@ -66,9 +66,30 @@ void KeepCrowdPairs(PairListStorage& storage) {
   }
 }
 
-// The pairs that fell below the floor as the model learnt are let go.
+// Every kept pair gets its verdict; a pair judged the same that was no
+// candidate is compared now.
+void ApplyVerdicts(PairListStorage& storage) {
+  if (storage.judged.empty()) return;
+  std::vector<ComparedPair> by_users = storage.kept;
+  std::sort(by_users.begin(), by_users.end(), ByUsers);
+  for (ComparedPair& pair : storage.kept)
+    pair.judged = JudgedOf(storage, pair.a, pair.b);
+  for (const JudgedPair& verdict : storage.judged) {
+    const ComparedPair probe{verdict.a, verdict.b, {}, 0};
+    if (verdict.judged != Judged::kSame ||
+        std::binary_search(by_users.begin(), by_users.end(), probe, ByUsers))
+      continue;
+    ComparedPair pair = CompareAndWeigh(storage, verdict.a, verdict.b);
+    pair.judged = Judged::kSame;
+    storage.kept.push_back(pair);
+  }
+}
+
+// The pairs that fell below the floor as the model learnt are let go, and
+// so are the pairs judged different, which no row shows.
 void DropBelowFloor(PairListStorage& storage) {
   std::erase_if(storage.kept, [&storage](const ComparedPair& pair) {
+    if (pair.judged != Judged::kNot) return pair.judged == Judged::kDifferent;
     return pair.total < storage.floor() && !IsCrowdPair(storage.candidates, pair);
   });
 }
@@ -79,6 +100,7 @@ void DropBelowFloor(PairListStorage& storage) {
 void CompleteSmallGroups(PairListStorage& storage) {
   for (const auto& [a, b] :
        UnkeptSmallGroupPairs(storage.kept, storage.users.count(), storage.groups)) {
+    if (JudgedOf(storage, a, b) == Judged::kDifferent) continue;
     const ComparedPair pair = CompareAndWeigh(storage, a, b);
     storage.kept.push_back(pair);
     if (storage.focus == a || storage.focus == b) storage.focus_pairs.push_back(pair);
@@ -86,6 +108,27 @@ void CompleteSmallGroups(PairListStorage& storage) {
 }
 
 }  // namespace
+
+void SetVerdicts(PairListStorage& storage, std::vector<JudgedPair> verdicts) {
+  const auto by_users = [](const JudgedPair& x, const JudgedPair& y) {
+    return x.a != y.a ? x.a < y.a : x.b < y.b;
+  };
+  // The last verdict on a pair holds: a stable sort keeps the file's order
+  // among a pair's verdicts, and the last of each run is kept.
+  std::stable_sort(verdicts.begin(), verdicts.end(), by_users);
+  storage.judged.clear();
+  for (std::size_t n = 0; n < verdicts.size(); ++n) {
+    if (n + 1 < verdicts.size() && !by_users(verdicts[n], verdicts[n + 1])) continue;
+    storage.judged.push_back(verdicts[n]);
+  }
+}
+
+Judged JudgedOf(const PairListStorage& storage, std::uint16_t a, std::uint16_t b) {
+  const auto at = std::lower_bound(
+      storage.judged.begin(), storage.judged.end(), JudgedPair{a, b, Judged::kNot},
+      [](const JudgedPair& x, const JudgedPair& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
+  return at != storage.judged.end() && at->a == a && at->b == b ? at->judged : Judged::kNot;
+}
 
 void AddUser(PairListStorage& storage, const UserRec& user) {
   storage.users.fields.push_back(MakePairFields(user));
@@ -125,6 +168,7 @@ void FindPairs(PairListStorage& storage) {
     keeper.Keep(CompareAndWeigh(storage, a, b));
   });
   KeepCrowdPairs(storage);
+  ApplyVerdicts(storage);
   EstimateModel(storage.kept, users, storage.sources, storage.model);
   DropBelowFloor(storage);
   JoinGroups(storage.kept, storage.threshold(), storage.candidates, users, storage.groups);
@@ -146,7 +190,9 @@ ListedPair Listed(const PairListStorage& storage, const ComparedPair& pair) {
   listed.probability = TwinProbability(listed.weights.total, storage.model);
   listed.group = storage.groups.GroupOf(pair.a, pair.b);
   if (IsCrowdPair(storage.candidates, pair)) listed.crowd = storage.candidates.CrowdOf(pair.b);
-  if (listed.weights.total >= storage.threshold()) {
+  if (pair.judged == Judged::kSame) {
+    listed.status = PairStatus::kConfirmed;
+  } else if (listed.weights.total >= storage.threshold()) {
     listed.status = PairStatus::kAbove;
   } else {
     listed.status = listed.crowd != nullptr || storage.groups.InWholeGroup(pair.a, pair.b)
@@ -158,8 +204,11 @@ ListedPair Listed(const PairListStorage& storage, const ComparedPair& pair) {
 
 std::vector<ListedPair> FocusPairs(const PairListStorage& storage) {
   std::vector<ComparedPair> pairs = storage.focus_pairs;
-  for (ComparedPair& pair : pairs)
+  for (ComparedPair& pair : pairs) {
     pair.total = Weigh(pair.comparison, pair.a, pair.b, storage.sources).total;
+    pair.judged = JudgedOf(storage, pair.a, pair.b);
+  }
+  std::erase_if(pairs, [](const ComparedPair& pair) { return pair.judged == Judged::kDifferent; });
   std::sort(pairs.begin(), pairs.end(), Stronger);
   std::vector<ListedPair> listed;
   listed.reserve(pairs.size());
@@ -179,7 +228,9 @@ ListCounts CountListed(const PairListStorage& storage) {
       rows = crowd.members.size() - 1;
       counts.crowd_pairs_unlisted += crowd.Pairs() - rows;
     }
-    if (pair.total >= storage.threshold()) {
+    if (pair.judged == Judged::kSame) {
+      counts.confirmed += rows;
+    } else if (pair.total >= storage.threshold()) {
       counts.above += rows;
     } else if (n < storage.groups.grouped || storage.groups.InWholeGroup(pair.a, pair.b)) {
       counts.implied += rows;
@@ -192,10 +243,11 @@ ListCounts CountListed(const PairListStorage& storage) {
 
 namespace {
 
-// A pair of a group of three or four.
-const ComparedPair& KeptPair(const PairListStorage& storage, std::uint16_t a, std::uint16_t b) {
+// A pair of a group of three or four, or none for a pair judged different.
+const ComparedPair* KeptPair(const PairListStorage& storage, std::uint16_t a, std::uint16_t b) {
   const std::vector<ComparedPair>& pairs = storage.whole_group_pairs;
-  return *std::lower_bound(pairs.begin(), pairs.end(), ComparedPair{a, b, {}, 0}, ByUsers);
+  const auto at = std::lower_bound(pairs.begin(), pairs.end(), ComparedPair{a, b, {}, 0}, ByUsers);
+  return at != pairs.end() && at->a == a && at->b == b ? &*at : nullptr;
 }
 
 }  // namespace
@@ -222,8 +274,10 @@ std::size_t WholeGroup(const PairListStorage& storage, std::size_t start, std::s
   }
   std::size_t pairs = 0;
   for (std::size_t x = 0; x < count; ++x) {
-    for (std::size_t y = x + 1; y < count; ++y)
-      out[pairs++] = Listed(storage, KeptPair(storage, members[x], members[y]));
+    for (std::size_t y = x + 1; y < count; ++y) {
+      if (const ComparedPair* pair = KeptPair(storage, members[x], members[y]))
+        out[pairs++] = Listed(storage, *pair);
+    }
   }
   std::sort(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(pairs),
             [](const ListedPair& p, const ListedPair& q) {

@@ -35,9 +35,17 @@ inline constexpr std::size_t kMostUsers = 65535;
 inline constexpr std::size_t kMostKeptPairs = std::size_t{1} << 20;
 
 enum class PairStatus : std::uint8_t {
-  kAbove,    // at or above the threshold
-  kImplied,  // below it, in a group: of three or four, or of identical users
-  kBelow,    // below it, asked for, down to the floor
+  kAbove,      // at or above the threshold
+  kImplied,    // below it, in a group: of three or four, or of identical users
+  kBelow,      // below it, asked for, down to the floor
+  kConfirmed,  // judged the same by the operator, whatever its weight
+};
+
+// An operator's verdict that still matches its records: users `a` < `b`.
+struct JudgedPair {
+  std::uint16_t a = 0;
+  std::uint16_t b = 0;
+  Judged judged = Judged::kNot;
 };
 
 struct ListedPair {
@@ -71,6 +79,10 @@ struct PairListStorage {
   std::vector<ComparedPair> focus_pairs;
   // The pairs of the groups of three or four, by their users.
   std::vector<ComparedPair> whole_group_pairs;
+  // The operator's verdicts, by their users: a pair judged the same is
+  // listed and grouped whatever its weight, one judged different is not
+  // listed at all; both teach the estimate.
+  std::vector<JudgedPair> judged;
 
   std::uint32_t user_count() const { return static_cast<std::uint32_t>(users.count()); }
   MilliBits threshold() const { return model.threshold; }
@@ -79,6 +91,13 @@ struct PairListStorage {
 
 // Adds a user, the next record.
 void AddUser(PairListStorage& storage, const UserRec& user);
+
+// The verdicts to apply, in the order they were given: a later one on the
+// same pair takes the place of an earlier one.
+void SetVerdicts(PairListStorage& storage, std::vector<JudgedPair> verdicts);
+
+// The verdict on users `a` < `b`, if any.
+Judged JudgedOf(const PairListStorage& storage, std::uint16_t a, std::uint16_t b);
 
 // Compares the candidates of storage's users and puts the list in order.
 void FindPairs(PairListStorage& storage);
@@ -101,9 +120,10 @@ std::vector<ListedPair> FocusPairs(const PairListStorage& storage);
 
 // What the list shows, by status, and what it leaves out of view.
 struct ListCounts {
-  std::uint64_t above = 0;    // rows at or above the threshold
-  std::uint64_t implied = 0;  // rows below it, shown in their groups
-  std::uint64_t below = 0;    // rows below it, down to the floor, outside groups
+  std::uint64_t above = 0;      // rows at or above the threshold
+  std::uint64_t implied = 0;    // rows below it, shown in their groups
+  std::uint64_t below = 0;      // rows below it, down to the floor, outside groups
+  std::uint64_t confirmed = 0;  // rows judged the same
   std::uint64_t groups = 0;
   // The pairs of crowds that are not rows of their own.
   std::uint64_t crowd_pairs_unlisted = 0;
@@ -129,7 +149,7 @@ void ForEachListedPair(const PairListStorage& storage, bool below, Visit visit) 
     std::size_t end = start + 1;
     while (end < groups.grouped && groups.group_of[kept[end].a] == group)
       ++end;
-    std::array<ListedPair, 6> whole;
+    std::array<ListedPair, 6> whole{};
     const std::size_t whole_count = detail::WholeGroup(storage, start, end, whole);
     if (whole_count > 0) {
       for (std::size_t n = 0; n < whole_count; ++n)

@@ -16,6 +16,7 @@ void Terminate(int exit_code) {
 constexpr Calls kSystemCalls = {
     .path_kind = system::KindOfPath,
     .open_read = system::OpenRead,
+    .open_own_read = system::OpenOwnRead,
     .create = system::Create,
     .read_at = system::ReadAt,
     .discard_from = system::DiscardFrom,

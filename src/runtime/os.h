@@ -48,6 +48,12 @@ struct Calls {
   // others who read, write or even rename it meanwhile; anything else is
   // refused as access denied. Never waits.
   int (*open_read)(const char* name, Handle* handle);
+  // Opens an existing regular file of the program's own user for reading:
+  // one reached through a symbolic link, with other names (hard links) or
+  // owned by another user (where the file system keeps owners) is refused
+  // as access denied, since another user could make the program read a
+  // file of his choosing. Never waits.
+  int (*open_own_read)(const char* name, Handle* handle);
   // Creates the file, or cuts an existing one to length 0, for writing; a
   // new file is for its owner only. Refused as access denied, and left as
   // it is, when it is read-only, owned by another user (where the file

@@ -102,6 +102,21 @@ int OpenRead(const char* name, Handle* handle) {
   return 0;
 }
 
+int OpenOwnRead(const char* name, Handle* handle) {
+  constexpr int kFlags = O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
+  const int fd = OpenRetrying(name, kFlags);
+  // O_NOFOLLOW's answer to a link: ELOOP.
+  if (fd < 0) return errno == ELOOP ? EACCES : errno;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink > 1 ||
+      info.st_uid != ::geteuid()) {
+    CloseQuietly(fd);
+    return EACCES;
+  }
+  *handle = fd;
+  return 0;
+}
+
 // The report is never reached through a symbolic link, dangling or not,
 // nor written when it has other names (hard links): in a directory others
 // may write to, either would let them point the operator's run at a file of

@@ -16,6 +16,7 @@ namespace system {
 
 PathKind KindOfPath(const char* name);
 int OpenRead(const char* name, Handle* handle);
+int OpenOwnRead(const char* name, Handle* handle);
 int Create(const char* name, const char* keep_apart_from, Handle* handle);
 IoResult ReadAt(Handle handle, std::uint64_t offset, unsigned char* into, std::size_t size);
 IoResult DiscardFrom(Handle handle, std::uint64_t offset);

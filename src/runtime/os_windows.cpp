@@ -102,6 +102,24 @@ int OpenRead(const char* name, Handle* handle) {
   return 0;
 }
 
+// A reparse point (a symbolic link or a junction) is opened as itself and
+// refused, as is a file with other names or another user's.
+int OpenOwnRead(const char* name, Handle* handle) {
+  constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  const HANDLE file =
+      ::CreateFileA(name, GENERIC_READ, kShare, nullptr, OPEN_EXISTING,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return static_cast<int>(::GetLastError());
+  BY_HANDLE_FILE_INFORMATION info;
+  if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || info.nNumberOfLinks > 1 ||
+      OwnedByAnother(file)) {
+    return Refused(file, ERROR_ACCESS_DENIED);
+  }
+  *handle = reinterpret_cast<Handle>(file);
+  return 0;
+}
+
 // Opened without cutting it first, so that nothing is lost when the name is
 // the user file itself, a read-only file (an administrator's open may
 // succeed where the attribute forbids writing), a reparse point (a

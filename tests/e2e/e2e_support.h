@@ -116,6 +116,13 @@ inline Timestamps Stat(const std::string& path) {
   return {info.st_mtim};
 }
 
+// A run with these arguments and nothing else asked.
+inline RunOptions Arguments(std::vector<std::string> arguments) {
+  RunOptions options;
+  options.arguments = std::move(arguments);
+  return options;
+}
+
 // Runs twinsift on `user_file` and checks that the file came through untouched.
 inline RunResult RunOn(const TempDir& dir, const std::string& user_file,
                        const RunOptions& options = {}) {

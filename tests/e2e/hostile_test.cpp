@@ -25,12 +25,6 @@ const std::vector<UserFields> kTwins = {
 };
 const std::string kRefusedReport = "Runtime error 005 at 0002:0001.\n";
 
-RunOptions Arguments(std::vector<std::string> arguments) {
-  RunOptions options;
-  options.arguments = std::move(arguments);
-  return options;
-}
-
 // Users who share phone and birthdate and differ in name and password, so
 // that the groups are sorted for real: the largest group sorts take the
 // most working storage.

@@ -23,12 +23,6 @@ constexpr std::size_t kRecord2 = 6;
 constexpr std::size_t kBirthdate1 = 20;
 constexpr std::size_t kBirthdate2 = 23;
 
-RunOptions Arguments(std::vector<std::string> arguments) {
-  RunOptions options;
-  options.arguments = std::move(arguments);
-  return options;
-}
-
 std::set<std::string> FilesIn(const std::string& path) {
   std::set<std::string> names;
   DIR* dir = ::opendir(path.c_str());

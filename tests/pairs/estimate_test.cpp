@@ -46,5 +46,22 @@ TEST(TwinShareTally, AShareStaysNearItsPrior) {
   EXPECT_EQ(shares[kPhone][LevelOf(Field::kPhone, "same text")], 966667u);
 }
 
+// A pair the operator judged the same counts as a whole twin whatever its
+// odds, one judged different as none: (4096 * 10^6 + 163840 * 550000 +
+// half) / 167936 = 560976 for same text, 163840 * 250000 / 167936 = 243902.
+TEST(TwinShareTally, AJudgedPairIsAKnownTwinOrAKnownStranger) {
+  Comparison comparison;
+  for (std::size_t field = 0; field < kFieldCount; ++field)
+    comparison.levels[field] = LevelOf(static_cast<Field>(field), "missing");
+  comparison.levels[kPhone] = LevelOf(Field::kPhone, "same text");
+  FieldWeights weights;
+  TwinShareTally tally;
+  tally.Add(comparison, weights, -100000, Judged::kSame);
+  tally.Add(comparison, weights, 100000, Judged::kDifferent);
+  const ShareTable shares = tally.Shares(PriorShares());
+  EXPECT_EQ(shares[kPhone][LevelOf(Field::kPhone, "same text")], 560976u);
+  EXPECT_EQ(shares[kPhone][LevelOf(Field::kPhone, "same number")], 243902u);
+}
+
 }  // namespace
 }  // namespace twinsift

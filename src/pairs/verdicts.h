@@ -1,0 +1,60 @@
+// TWINSIFT.REV, the operator's verdicts on pairs: which two records are
+// one person and which are not, so that the pair list no longer asks.
+//
+//   twinsift verdicts 1
+//   12<TAB>4711<TAB>same<TAB>2026-12-31<TAB>9f3a01c2
+//
+// The first line names the format and its version. Each further line is
+// one verdict, five cells separated by tabs: the two record numbers (1 to
+// 65535, the lower first), "same" or "different", the date it was given
+// (yyyy-mm-dd), and the fingerprint of both records as they were judged
+// (8 lowercase hex digits). A line ends with LF (a CR before it is passed
+// over). A later verdict on the same two records takes the place of an
+// earlier one. A last line without its line end is torn (a write the
+// power cut short): it is left out. Any other line that does not read so
+// makes the whole file malformed.
+//
+// The fingerprint: FNV-1a of 64 bits, folded to 32 by the exclusive or of
+// its halves, over record_1's name, the byte 0x1F, its phone's first 12
+// characters, 0x1F, its birthdate as a decimal day number (days since 1
+// January 1600, -1 for none), 0x1F, its password, then 0x1E and the same
+// of record_2; each text as stored, blanks and control codes trimmed from
+// both ends (the phone after it is cut). A verdict whose fingerprint no
+// longer matches (a record changed, or was reused for a new user) is stale.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "userfile/user_record.h"
+
+namespace twinsift {
+
+inline constexpr std::string_view kVerdictsHeader = "twinsift verdicts 1";
+
+enum class Judged : std::uint8_t { kNot, kSame, kDifferent };
+
+struct Verdict {
+  std::uint16_t record_1 = 0;  // record_1 < record_2
+  std::uint16_t record_2 = 0;
+  Judged judged = Judged::kNot;
+  std::uint32_t fingerprint = 0;
+};
+
+struct VerdictFile {
+  std::vector<Verdict> verdicts;  // in the file's order
+  std::size_t torn_line = 0;      // the torn last line's number, 0 for none
+  // What makes the file malformed, and on which line; empty when it reads.
+  std::string error;
+  std::size_t error_line = 0;
+};
+
+VerdictFile ParseVerdicts(std::string_view bytes);
+
+// The fingerprint of two users, record_1's first.
+std::uint32_t Fingerprint(const UserRec& record_1, const UserRec& record_2);
+
+}  // namespace twinsift

@@ -1,0 +1,184 @@
+// twinsift --pairs and the operator's verdicts in TWINSIFT.REV.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "e2e_support.h"
+
+namespace twinsift::e2e {
+namespace {
+
+constexpr std::size_t kStatus = 1;
+constexpr std::size_t kRecord1 = 5;
+constexpr std::size_t kRecord2 = 6;
+constexpr unsigned kAnotherUser = 54321;
+
+// The fingerprint as the manual's FILES section defines it, written here
+// from that text: FNV-1a of 64 bits folded to 32, over each record's trimmed
+// name, phone (its first 12 characters), birthdate and password.
+std::string Trimmed(std::string text) {
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20) text.pop_back();
+  std::size_t start = 0;
+  while (start < text.size() && static_cast<unsigned char>(text[start]) <= 0x20) ++start;
+  return text.substr(start);
+}
+
+std::string FingerprintOf(const UserFields& a, const UserFields& b) {
+  const auto fields = [](const UserFields& user) {
+    return Trimmed(user.name) + '\x1F' + Trimmed(user.phone.substr(0, 12)) + '\x1F' +
+           std::to_string(user.birthdate) + '\x1F' + Trimmed(user.password);
+  };
+  std::uint64_t hash = 0xCBF29CE484222325ull;
+  for (const char c : fields(a) + '\x1E' + fields(b)) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001B3ull;
+  }
+  char text[16];
+  std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(hash ^ (hash >> 32)));
+  return text;
+}
+
+std::vector<std::vector<std::string>> Rows(const std::string& tsv) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(tsv);
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line)) {
+    std::vector<std::string> cells;
+    std::istringstream in(line);
+    for (std::string cell; std::getline(in, cell, '\t');)
+      cells.push_back(cell);
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+// Among 200 strangers, records 201 to 206: a strong pair, a weak one, and
+// a pair whose second record changed after it was judged.
+const std::vector<UserFields> kUsers = {
+    {"Anna Berg", "lilac42", "212-555-0147", 140000},
+    {"Anna Berg", "lilac42", "212-555-0147", 140000},
+    {"Carl Dunn", "otter5", "303-555-0188", 141000},
+    {"Karl Dunne", "heron9", "404-555-0199", 142000},
+    {"Eva Fisk", "pine3", "505-555-0111", 143000},
+    {"Eva Fisk", "pine3", "505-555-0111", 143000},
+};
+
+std::string Line(std::size_t a, std::size_t b, std::string_view verdict,
+                 const std::string& fingerprint) {
+  return std::to_string(a) + "\t" + std::to_string(b) + "\t" + std::string(verdict) +
+         "\t2026-12-31\t" + fingerprint + "\n";
+}
+
+std::string VerdictsOn(const std::vector<UserFields>& users) {
+  UserFields changed = users[205];
+  changed.phone = "505-555-0112";
+  return std::string("twinsift verdicts 1\n") +
+         Line(201, 202, "different", FingerprintOf(users[200], users[201])) +
+         Line(203, 204, "same", FingerprintOf(users[202], users[203])) +
+         Line(205, 206, "same", FingerprintOf(users[204], changed)) +
+         Line(206, 9999, "same", "00000000");
+}
+
+// The pair judged different is in no row, the one judged the same is
+// listed as confirmed though its weight is low, the stale verdicts are
+// ignored; the last lines count all three. A plain run never reads it.
+TEST(Verdicts, TheListFollowsTheOperatorsVerdicts) {
+  TempDir dir;
+  const std::vector<UserFields> users = AmongStrangers(kUsers);
+  const std::string verdicts = VerdictsOn(users);
+  dir.Write("TWINSIFT.REV", verdicts);
+  const RunResult tsv = RunOn(dir, UserFileBytes(users), Arguments({"--pairs=tsv"}));
+  EXPECT_EQ(tsv.exit_code, 0);
+  EXPECT_EQ(tsv.errors, "");
+  bool confirmed = false;
+  bool stale_listed = false;
+  for (const std::vector<std::string>& row : Rows(tsv.screen)) {
+    EXPECT_FALSE(row[kRecord1] == "201" && row[kRecord2] == "202");
+    if (row[kRecord1] == "203" && row[kRecord2] == "204") confirmed = row[kStatus] == "confirmed";
+    if (row[kRecord1] == "205" && row[kRecord2] == "206") stale_listed = row[kStatus] == "above";
+  }
+  EXPECT_TRUE(confirmed);
+  EXPECT_TRUE(stale_listed);
+  const RunResult text = RunOn(dir, UserFileBytes(users), Arguments({"--pairs"}));
+  EXPECT_NE(text.screen.find("\n1 pair is confirmed: the operator judged it one person.\n"
+                             "1 pair the operator judged two people is not listed.\n"
+                             "2 verdicts no longer match their records and were left out.\n"),
+            std::string::npos)
+      << text.screen;
+  EXPECT_EQ(dir.Read("TWINSIFT.REV"), verdicts);
+  // A plain run reads no verdicts: even a malformed file leaves it alone.
+  dir.Write("TWINSIFT.REV", "not verdicts\n");
+  const RunResult plain = RunOn(dir, UserFileBytes(users));
+  EXPECT_EQ(plain.exit_code, 0);
+  EXPECT_EQ(plain.errors, "");
+}
+
+// A file that is not one stops --pairs with its name, the line and what is
+// wrong, status 13 (invalid data), and is left as it is; a torn last line
+// is left out and said.
+TEST(Verdicts, AMalformedFileIsRefusedAndATornLineSaid) {
+  TempDir dir;
+  const std::vector<UserFields> users = AmongStrangers(kUsers);
+  const std::string malformed = "twinsift verdicts 1\n201\t202\tmaybe\t2026-12-31\t00000000\n";
+  dir.Write("TWINSIFT.REV", malformed);
+  const RunResult refused = RunOn(dir, UserFileBytes(users), Arguments({"--pairs"}));
+  EXPECT_EQ(refused.exit_code, 13);
+  EXPECT_EQ(refused.screen, "");
+  EXPECT_EQ(refused.errors,
+            "twinsift: TWINSIFT.REV, line 2: the verdict is neither \"same\" nor \"different\"\n");
+  EXPECT_EQ(dir.Read("TWINSIFT.REV"), malformed);
+  dir.Write("TWINSIFT.REV", "twinsift verdicts 2\n");
+  const RunResult other = RunOn(dir, UserFileBytes(users), Arguments({"--pairs=tsv"}));
+  EXPECT_EQ(other.exit_code, 13);
+  EXPECT_EQ(other.errors,
+            "twinsift: TWINSIFT.REV, line 1: not a verdicts file: its first line is not "
+            "\"twinsift verdicts 1\"\n");
+
+  const std::string torn = std::string("twinsift verdicts 1\n") +
+                           Line(201, 202, "different", FingerprintOf(users[200], users[201])) +
+                           "203\t204\tsa";
+  dir.Write("TWINSIFT.REV", torn);
+  const RunResult cut = RunOn(dir, UserFileBytes(users), Arguments({"--pairs=tsv"}));
+  EXPECT_EQ(cut.exit_code, 0);
+  EXPECT_EQ(cut.errors, "twinsift: TWINSIFT.REV, line 3: no line end, a write cut short: left out\n");
+  for (const std::vector<std::string>& row : Rows(cut.screen))
+    EXPECT_FALSE(row[kRecord1] == "201" && row[kRecord2] == "202");
+  EXPECT_EQ(dir.Read("TWINSIFT.REV"), torn);
+}
+
+// Another user could point the list at a file of his choosing, or plant
+// verdicts that hide a pair: a link, a file with other names and another
+// user's file are refused with status 5.
+TEST(Verdicts, ALinkAnotherNameOrAnotherOwnersFileIsRefused) {
+  if (TargetIsWindows()) GTEST_SKIP() << "links and owners made here are Linux ones";
+  TempDir dir;
+  const std::vector<UserFields> users = AmongStrangers(kUsers);
+  const std::string verdicts = VerdictsOn(users);
+  const std::string refused =
+      "twinsift: TWINSIFT.REV is a link, has other names, is another user's or is no file: "
+      "not read\n";
+  dir.Write("real.rev", verdicts);
+  ASSERT_EQ(::symlink("real.rev", (dir / "TWINSIFT.REV").c_str()), 0);
+  const RunResult link = RunOn(dir, UserFileBytes(users), Arguments({"--pairs"}));
+  EXPECT_EQ(link.exit_code, 5);
+  EXPECT_EQ(link.errors, refused);
+  ASSERT_EQ(::unlink((dir / "TWINSIFT.REV").c_str()), 0);
+  ASSERT_EQ(::link((dir / "real.rev").c_str(), (dir / "TWINSIFT.REV").c_str()), 0);
+  const RunResult named = RunOn(dir, UserFileBytes(users), Arguments({"--pairs"}));
+  EXPECT_EQ(named.exit_code, 5);
+  EXPECT_EQ(named.errors, refused);
+  ASSERT_EQ(::unlink((dir / "real.rev").c_str()), 0);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown((dir / "TWINSIFT.REV").c_str(), kAnotherUser, kAnotherUser), 0);
+    const RunResult owned = RunOn(dir, UserFileBytes(users), Arguments({"--pairs"}));
+    EXPECT_EQ(owned.exit_code, 5);
+    EXPECT_EQ(owned.errors, refused);
+  }
+  EXPECT_EQ(dir.Read("TWINSIFT.REV"), verdicts);
+}
+
+}  // namespace
+}  // namespace twinsift::e2e

@@ -3,6 +3,7 @@
 // run stops with a stated error: in memory the only possible one is the
 // short read of a partial record. No stored byte reaches the screen as a
 // control code.
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -71,6 +72,8 @@ os::Calls InMemoryCalls() {
   };
   calls.close = [](os::Handle) { return 0; };
   calls.path_kind = [](const char*) { return os::PathKind::kFile; };
+  // There are no verdicts in memory.
+  calls.open_own_read = [](const char*, os::Handle*) { return ENOENT; };
   calls.is_terminal = [](os::Handle) { return false; };
   calls.terminate = [](int exit_code) { throw Stopped{exit_code}; };
   return calls;

@@ -11,9 +11,11 @@ OwnFile ReadOwnFile(const char* name, std::size_t most) {
   if (calls.path_kind(name) == os::PathKind::kNone) return file;
   os::Handle handle;
   if (const int error = calls.open_own_read(name, &handle); error != 0) {
-    file.outcome = DosErrorNumber(error, IoDirection::kRead) == kErrAccessDenied
-                       ? OwnFile::Outcome::kRefused
-                       : OwnFile::Outcome::kFailed;
+    // A file that went away between the look and the open is none.
+    const int number = DosErrorNumber(error, IoDirection::kRead);
+    file.outcome = number == kErrFileNotFound  ? OwnFile::Outcome::kNone
+                   : number == kErrAccessDenied ? OwnFile::Outcome::kRefused
+                                                : OwnFile::Outcome::kFailed;
     file.error = error;
     return file;
   }

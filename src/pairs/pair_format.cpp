@@ -247,6 +247,13 @@ void AppendMeaning(std::string& out, const ListSummary& summary, const ListStyle
   AppendLine(out, "Per field: how far the two agree, and the bits that added.", style);
 }
 
+// "10000 users compared; listed: 431 pairs"
+void AppendListed(std::string& out, std::uint32_t users, std::uint64_t pairs) {
+  AppendNumber(out, users);
+  out += " users compared; listed: ";
+  AppendPlural(out, pairs, "pair", "pairs");
+}
+
 void AppendFocusHead(std::string& out, const ListSummary& summary, const ListStyle& style) {
   AppendLine(out,
              "Every pair compared that holds record " + std::to_string(*summary.focus) +
@@ -257,12 +264,9 @@ void AppendFocusHead(std::string& out, const ListSummary& summary, const ListSty
                  ", " + Bits(summary.threshold) + " bits.",
              style);
   AppendMeaning(out, summary, style);
-  AppendNumber(out, summary.users);
-  out += " users compared; listed: ";
   const ListCounts& counts = summary.counts;
-  AppendPlural(out, counts.above + counts.implied + counts.below + counts.confirmed, "pair.",
-               "pairs.");
-  AppendLine(out, "", style);
+  AppendListed(out, summary.users, counts.above + counts.implied + counts.below + counts.confirmed);
+  AppendLine(out, ".", style);
 }
 
 }  // namespace
@@ -281,9 +285,7 @@ void AppendListHead(std::string& out, const ListSummary& summary, const ListStyl
              style);
   AppendMeaning(out, summary, style);
   const ListCounts& counts = summary.counts;
-  AppendNumber(out, summary.users);
-  out += " users compared; listed: ";
-  AppendPlural(out, counts.above + counts.implied + counts.confirmed, "pair", "pairs");
+  AppendListed(out, summary.users, counts.above + counts.implied + counts.confirmed);
   out += " in ";
   AppendPlural(out, counts.groups, "group.", "groups.");
   AppendLine(out, "", style);
@@ -437,14 +439,17 @@ void AppendVerdictCounts(std::string& out, const ListSummary& summary, const Lis
   const VerdictCounts& verdicts = summary.verdicts;
   if (summary.counts.confirmed != 0) {
     AppendPlural(out, summary.counts.confirmed, "pair", "pairs");
-    AppendLine(out, summary.counts.confirmed == 1 ? " is confirmed: the operator judged it one person."
-                                                  : " are confirmed: the operator judged them one person.",
+    AppendLine(out,
+               summary.counts.confirmed == 1
+                   ? " is confirmed: the operator judged it one person."
+                   : " are confirmed: the operator judged them one person.",
                style);
   }
   if (verdicts.different != 0) {
     AppendPlural(out, verdicts.different, "pair", "pairs");
-    AppendLine(out, verdicts.different == 1 ? " the operator judged two people is not listed."
-                                            : " the operator judged two people are not listed.",
+    AppendLine(out,
+               verdicts.different == 1 ? " the operator judged two people is not listed."
+                                       : " the operator judged two people are not listed.",
                style);
   }
   if (verdicts.stale != 0) {

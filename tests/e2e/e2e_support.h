@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,35 @@ inline Timestamps Stat(const std::string& path) {
   ::stat(path.c_str(), &info);
   return {info.st_mtim};
 }
+
+// The --pairs=tsv columns that the tests read, by the header's order.
+constexpr std::size_t kStatus = 1;
+constexpr std::size_t kGroup = 2;
+constexpr std::size_t kWeight = 3;
+constexpr std::size_t kProbability = 4;
+constexpr std::size_t kRecord1 = 5;
+constexpr std::size_t kRecord2 = 6;
+constexpr std::size_t kBirthdate1 = 20;
+constexpr std::size_t kBirthdate2 = 23;
+
+// The TSV's rows, without its header: each cell of each row.
+inline std::vector<std::vector<std::string>> TsvRows(const std::string& tsv) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(tsv);
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line)) {
+    std::vector<std::string> cells;
+    std::istringstream in(line);
+    for (std::string cell; std::getline(in, cell, '\t');)
+      cells.push_back(cell);
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+// A user id that is not the tester's, for files another user owns.
+constexpr unsigned kAnotherUser = 54321;
 
 // A run with these arguments and nothing else asked.
 inline RunOptions Arguments(std::vector<std::string> arguments) {

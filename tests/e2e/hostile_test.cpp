@@ -85,8 +85,6 @@ TEST(HostileUmask, ANewReportIsWrittenAndTheOwnersWhateverTheUmask) {
   EXPECT_EQ(RunOn(dir, UserFileBytes(kTwins)).exit_code, 0);
 }
 
-constexpr unsigned kAnotherUser = 54321;
-
 bool CanActAsAnotherUser() {
   return !TargetIsWindows() && ::geteuid() == 0;
 }

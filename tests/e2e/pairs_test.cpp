@@ -13,16 +13,6 @@
 namespace twinsift::e2e {
 namespace {
 
-// The TSV's columns that the tests read, by the header's order.
-constexpr std::size_t kStatus = 1;
-constexpr std::size_t kGroup = 2;
-constexpr std::size_t kWeight = 3;
-constexpr std::size_t kProbability = 4;
-constexpr std::size_t kRecord1 = 5;
-constexpr std::size_t kRecord2 = 6;
-constexpr std::size_t kBirthdate1 = 20;
-constexpr std::size_t kBirthdate2 = 23;
-
 std::set<std::string> FilesIn(const std::string& path) {
   std::set<std::string> names;
   DIR* dir = ::opendir(path.c_str());
@@ -237,20 +227,6 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-// The TSV's rows, without its header: each cell of each row.
-std::vector<std::vector<std::string>> Rows(const std::string& tsv) {
-  std::vector<std::vector<std::string>> rows;
-  const std::vector<std::string> lines = Lines(tsv);
-  for (std::size_t n = 1; n < lines.size(); ++n) {
-    std::vector<std::string> cells;
-    std::istringstream in(lines[n]);
-    for (std::string cell; std::getline(in, cell, '\t');)
-      cells.push_back(cell);
-    rows.push_back(cells);
-  }
-  return rows;
-}
-
 const UserFields kOtto{"Otto Kranz", "tulip7", "303-555-0101", 142518};
 
 // 65 identical users are compared pair by pair: the first has 64 later
@@ -274,7 +250,7 @@ TEST(Pairs, IdenticalUsersFormOneGroupWhateverTheirNumber) {
     std::set<std::string> records;
     std::set<std::string> groups;
     std::size_t rows = 0;
-    for (const std::vector<std::string>& row : Rows(tsv.screen)) {
+    for (const std::vector<std::string>& row : TsvRows(tsv.screen)) {
       if (std::stoi(row[kRecord1]) <= 10000) continue;
       ++rows;
       groups.insert(row[kGroup]);
@@ -303,7 +279,7 @@ TEST(Pairs, IdenticalUsersFormOneGroupWhateverTheirNumber) {
               c.count == 201);
     // One of them asked for: compared through the first, and so listed.
     const std::vector<std::vector<std::string>> own =
-        Rows(RunOn(dir, users, Arguments({"--pairs=tsv", "--user=10050"})).screen);
+        TsvRows(RunOn(dir, users, Arguments({"--pairs=tsv", "--user=10050"})).screen);
     ASSERT_EQ(own.size(), 1u);
     EXPECT_EQ(own[0][kRecord1] + " " + own[0][kRecord2], "10001 10050");
   }
@@ -321,7 +297,7 @@ TEST(Pairs, OptionsInAnyOrderAndOneUsersPairs) {
 
   const RunResult one = RunOn(dir, sample, Arguments({"--user=19", "--pairs=tsv"}));
   EXPECT_EQ(one.exit_code, 0);
-  const std::vector<std::vector<std::string>> rows = Rows(one.screen);
+  const std::vector<std::vector<std::string>> rows = TsvRows(one.screen);
   ASSERT_GT(rows.size(), 1u);
   EXPECT_EQ(rows.front()[kRecord1] + " " + rows.front()[kRecord2], "19 20");
   bool weak = false;
@@ -366,7 +342,7 @@ TEST(Pairs, BirthdatesOutsideTheCalendarAreNoDates) {
   const std::string bytes = UserFileBytes(AmongStrangers(users));
   const RunResult tsv = RunOn(dir, bytes, Arguments({"--pairs=tsv", "--all"}));
   std::set<std::string> dates;
-  for (const std::vector<std::string>& row : Rows(tsv.screen)) {
+  for (const std::vector<std::string>& row : TsvRows(tsv.screen)) {
     if (std::stoi(row[kRecord1]) <= 200) continue;
     dates.insert(row.size() > kBirthdate1 ? row[kBirthdate1] : "");
     dates.insert(row.size() > kBirthdate2 ? row[kBirthdate2] : "");
@@ -389,7 +365,7 @@ TEST(Pairs, TheLastLinesCountTheRowsByStatus) {
   for (const std::string& file : files) {
     std::map<std::string, std::size_t> rows;
     for (const std::vector<std::string>& row :
-         Rows(RunOn(dir, file, Arguments({"--pairs=tsv", "--all"})).screen))
+         TsvRows(RunOn(dir, file, Arguments({"--pairs=tsv", "--all"})).screen))
       ++rows[row[kStatus]];
     const std::string text = RunOn(dir, file, Arguments({"--pairs", "--all"})).screen;
     const auto count = [&text](const std::string& rest) {
@@ -416,7 +392,7 @@ TEST(Pairs, UsersWhoShareOnlyEmptyFieldsAreNoPair) {
   const RunResult result =
       RunOn(dir, UserFileBytes(AmongStrangers(empty)), Arguments({"--pairs=tsv", "--all"}));
   EXPECT_EQ(result.exit_code, 0);
-  for (const std::vector<std::string>& row : Rows(result.screen))
+  for (const std::vector<std::string>& row : TsvRows(result.screen))
     EXPECT_LE(std::stoi(row[kRecord1]), 200) << row[kRecord1] << " " << row[kRecord2];
 }
 
@@ -427,7 +403,7 @@ TEST(Pairs, EqualWeightsComeInTheOrderOfTheRecords) {
   const UserFields ida{"Ida Ost", "tulip8", "303-555-0202", 142519};
   const RunResult result =
       RunOn(dir, UserFileBytes(AmongStrangers({ida, eve, ida, eve})), Arguments({"--pairs=tsv"}));
-  const std::vector<std::vector<std::string>> rows = Rows(result.screen);
+  const std::vector<std::vector<std::string>> rows = TsvRows(result.screen);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0][kWeight], rows[1][kWeight]);
   EXPECT_EQ(rows[0][kRecord1] + " " + rows[0][kRecord2], "201 203");

@@ -3,25 +3,21 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <sstream>
 
 #include "e2e_support.h"
 
 namespace twinsift::e2e {
 namespace {
 
-constexpr std::size_t kStatus = 1;
-constexpr std::size_t kRecord1 = 5;
-constexpr std::size_t kRecord2 = 6;
-constexpr unsigned kAnotherUser = 54321;
-
 // The fingerprint as the manual's FILES section defines it, written here
 // from that text: FNV-1a of 64 bits folded to 32, over each record's trimmed
 // name, phone (its first 12 characters), birthdate and password.
 std::string Trimmed(std::string text) {
-  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20) text.pop_back();
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20)
+    text.pop_back();
   std::size_t start = 0;
-  while (start < text.size() && static_cast<unsigned char>(text[start]) <= 0x20) ++start;
+  while (start < text.size() && static_cast<unsigned char>(text[start]) <= 0x20)
+    ++start;
   return text.substr(start);
 }
 
@@ -38,21 +34,6 @@ std::string FingerprintOf(const UserFields& a, const UserFields& b) {
   char text[16];
   std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(hash ^ (hash >> 32)));
   return text;
-}
-
-std::vector<std::vector<std::string>> Rows(const std::string& tsv) {
-  std::vector<std::vector<std::string>> rows;
-  std::istringstream lines(tsv);
-  std::string line;
-  std::getline(lines, line);
-  while (std::getline(lines, line)) {
-    std::vector<std::string> cells;
-    std::istringstream in(line);
-    for (std::string cell; std::getline(in, cell, '\t');)
-      cells.push_back(cell);
-    rows.push_back(cells);
-  }
-  return rows;
 }
 
 // Among 200 strangers, records 201 to 206: a strong pair, a weak one, and
@@ -95,7 +76,7 @@ TEST(Verdicts, TheListFollowsTheOperatorsVerdicts) {
   EXPECT_EQ(tsv.errors, "");
   bool confirmed = false;
   bool stale_listed = false;
-  for (const std::vector<std::string>& row : Rows(tsv.screen)) {
+  for (const std::vector<std::string>& row : TsvRows(tsv.screen)) {
     EXPECT_FALSE(row[kRecord1] == "201" && row[kRecord2] == "202");
     if (row[kRecord1] == "203" && row[kRecord2] == "204") confirmed = row[kStatus] == "confirmed";
     if (row[kRecord1] == "205" && row[kRecord2] == "206") stale_listed = row[kStatus] == "above";
@@ -143,8 +124,9 @@ TEST(Verdicts, AMalformedFileIsRefusedAndATornLineSaid) {
   dir.Write("TWINSIFT.REV", torn);
   const RunResult cut = RunOn(dir, UserFileBytes(users), Arguments({"--pairs=tsv"}));
   EXPECT_EQ(cut.exit_code, 0);
-  EXPECT_EQ(cut.errors, "twinsift: TWINSIFT.REV, line 3: no line end, a write cut short: left out\n");
-  for (const std::vector<std::string>& row : Rows(cut.screen))
+  EXPECT_EQ(cut.errors,
+            "twinsift: TWINSIFT.REV, line 3: no line end, a write cut short: left out\n");
+  for (const std::vector<std::string>& row : TsvRows(cut.screen))
     EXPECT_FALSE(row[kRecord1] == "201" && row[kRecord2] == "202");
   EXPECT_EQ(dir.Read("TWINSIFT.REV"), torn);
 }

@@ -4,9 +4,10 @@
 // each append a section to TWINSIFT.DUP; the screen shows a banner, one line
 // per check and a summary. Every I/O failure ends the program on the spot
 // with its error number as the exit code. The only arguments are the
-// requests for the usage and the version, which touch no file, and
-// --pairs, which lists the likely twins on the screen instead of writing
-// the report.
+// requests for the usage and the version, which touch no file, --pairs,
+// which lists the likely twins on the screen instead of writing the
+// report, and --review, which asks the operator about them one pair at a
+// time and keeps his answers in TWINSIFT.REV.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,7 +15,9 @@
 
 #include "app/scan.h"
 #include "app/user_pass.h"
+#include "pairs/pair_session.h"
 #include "pairs/pairs_mode.h"
+#include "pairs/review_mode.h"
 #include "runtime/console.h"
 #include "runtime/error_numbers.h"
 #include "runtime/os.h"
@@ -42,6 +45,7 @@ constexpr std::string_view kCopyright[] = {
 // the zip, no manual page.
 constexpr std::string_view kUsage[] = {
     "usage: twinsift [--pairs | --pairs=tsv] [--all] [--user=N]",
+    "       twinsift --review",
 #ifdef _WIN32
     "       twinsift --help | -h | /? | --version",
 #else
@@ -59,6 +63,9 @@ constexpr std::string_view kUsage[] = {
     "  --all        with either, the pairs below the threshold too",
     "  --user=N     with either, every pair compared that holds record N, whether",
     "               or not it reaches the threshold",
+    "  --review     ask about the pairs one at a time, the nearest the threshold",
+    "               first: same person, not, skip or quit; the answers are kept",
+    "               in TWINSIFT.REV, which the pair list then follows",
     "  -h, --help   show this help and exit",
 #ifdef _WIN32
     "  /?           the same as --help",
@@ -72,8 +79,8 @@ constexpr std::string_view kUsage[] = {
 #endif
 };
 
-// What the arguments ask for: the report, or the pair list.
-enum class Mode { kReport, kPairs };
+// What the arguments ask for: the report, the pair list or the review.
+enum class Mode { kReport, kPairs, kReview };
 
 int RefuseArgument(std::string_view argument);
 
@@ -158,6 +165,11 @@ std::optional<int> AnswerArguments(int argc, char** argv, Mode& mode, PairReques
     screen.Show();
     return 0;
   }
+  if (argument == "--review") {
+    if (argc > 2) return RefuseArgument(argv[2]);
+    mode = Mode::kReview;
+    return std::nullopt;
+  }
   const PairsArguments asked = PairsAskedFor(argc, argv);
   if (!asked.request) return RefuseArgument(asked.unknown);
   mode = Mode::kPairs;
@@ -206,6 +218,17 @@ int ListPairsOnly(const PairRequest& request, UserFile& user_file, bool output_c
   return 0;
 }
 
+// Likewise the review, which writes only the verdicts file.
+int ReviewOnly(UserFile& user_file, bool output_closed) {
+  if (output_closed) RunError(kErrInvalidHandle, IoSite::kScreenWrite);
+  if (!os::FileExists(kUserFileName)) {
+    ErrorLine(std::string(kMissingUserFile) + kUserFileName);
+    return 0;
+  }
+  ReviewPairs(kUserFileName, user_file);
+  return 0;
+}
+
 void ShowSummary(bool dups_found) {
   ScreenLines screen;
   screen.EndLine().Add("Twinsift finished - ");
@@ -233,6 +256,10 @@ int main(int argc, char** argv) {
   if (mode == Mode::kPairs) {
     RefuseChannelsOnto({kUserFileName}, IoSite::kUserFileOpen);
     return ListPairsOnly(pairs, user_file, output_closed);
+  }
+  if (mode == Mode::kReview) {
+    RefuseChannelsOnto({kUserFileName, kVerdictsFileName}, IoSite::kUserFileOpen);
+    return ReviewOnly(user_file, output_closed);
   }
   RefuseChannelsOnto({kReportFileName, kUserFileName}, IoSite::kReportCreate);
   ShowBanner();

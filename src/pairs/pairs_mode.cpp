@@ -1,11 +1,9 @@
 #include "pairs/pairs_mode.h"
 
-#include <memory>
-#include <new>
 #include <string>
 
 #include "app/user_pass.h"
-#include "pairs/verdicts.h"
+#include "pairs/pair_session.h"
 #include "runtime/error_numbers.h"
 #include "runtime/own_file.h"
 #include "runtime/console.h"
@@ -13,25 +11,6 @@
 
 namespace twinsift {
 namespace {
-
-// The exit code of a --pairs run that cannot get the storage for its
-// users: the system's own number for too little memory.
-constexpr int kNoMemoryExitCode = 8;
-// The operator's verdicts, beside the report, and the exit code for a
-// file of them that does not read: the system's number for invalid data.
-constexpr char kVerdictsFileName[] = "TWINSIFT.REV";
-constexpr int kInvalidDataExitCode = 13;
-constexpr std::size_t kMostVerdictBytes = std::size_t{16} << 20;
-
-// Returns the whole records after record 0.
-std::uint64_t ReadUsers(const char* user_file_name, UserFile& file, PairsModeStorage& storage) {
-  return PassOverUsers(file, user_file_name, kMostUsers, [&](RecordView record, std::uint16_t) {
-    const UserRec user = DecodeUserRec(record);
-    AddUser(storage.list, user);
-    storage.shown.push_back(
-        {FixedText<kNameRoom>{user.name}, FixedText<kPhoneRoom>{user.phone}, user.birthdate});
-  });
-}
 
 // The counts of the focus user's pairs, by status.
 ListCounts CountFocus(const std::vector<ListedPair>& pairs) {
@@ -97,11 +76,6 @@ void WritePairs(const PairRequest& request, const PairsModeStorage& storage, Lis
   out.Finish();
 }
 
-[[noreturn]] void VerdictsStop(const std::string& why, int exit_code) {
-  ErrorLine(std::string("twinsift: ") + kVerdictsFileName + why);
-  os::End(exit_code);
-}
-
 // The verdicts file, if there is one; a file that is not one stops the
 // run and is left as it is.
 VerdictFile ReadVerdictFile() {
@@ -114,56 +88,19 @@ VerdictFile ReadVerdictFile() {
                    kErrAccessDenied);
     case OwnFile::Outcome::kTooLarge:
       VerdictsStop(" holds more than 16 MiB: not read", kInvalidDataExitCode);
-    case OwnFile::Outcome::kFailed:
-      VerdictsStop(": cannot be read (error " +
-                       std::to_string(DosErrorNumber(file.error, IoDirection::kRead)) + ")",
-                   DosErrorNumber(file.error, IoDirection::kRead));
+    case OwnFile::Outcome::kFailed: {
+      const int number = DosErrorNumber(file.error, IoDirection::kRead);
+      VerdictsStop(": cannot be read (error " + std::to_string(number) + ")", number);
+    }
     case OwnFile::Outcome::kRead:
       break;
   }
-  VerdictFile verdicts = ParseVerdicts(file.bytes);
-  if (!verdicts.error.empty()) {
-    VerdictsStop(", line " + std::to_string(verdicts.error_line) + ": " + verdicts.error,
-                 kInvalidDataExitCode);
-  }
-  if (verdicts.torn_line != 0) {
-    ErrorLine(std::string("twinsift: ") + kVerdictsFileName + ", line " +
-              std::to_string(verdicts.torn_line) +
-              ": no line end, a write cut short: left out");
-  }
-  return verdicts;
-}
-
-// The verdicts whose records are still as they were judged.
-VerdictCounts ApplyVerdictFile(const VerdictFile& file, PairsModeStorage& storage) {
-  PairListStorage& list = storage.list;
-  const auto user = [&](std::uint16_t record) {
-    const std::size_t n = record - 1u;
-    const ShownUser& shown = storage.shown[n];
-    return UserRec{shown.name.view(), list.users.fields[n].password.view(), shown.phone.view(),
-                   shown.birthdate};
-  };
-  VerdictCounts counts;
-  std::vector<JudgedPair> judged;
-  for (const Verdict& verdict : file.verdicts) {
-    if (verdict.record_2 > list.user_count() ||
-        Fingerprint(user(verdict.record_1), user(verdict.record_2)) != verdict.fingerprint) {
-      ++counts.stale;
-      continue;
-    }
-    judged.push_back({static_cast<std::uint16_t>(verdict.record_1 - 1),
-                      static_cast<std::uint16_t>(verdict.record_2 - 1), verdict.judged});
-  }
-  SetVerdicts(list, std::move(judged));
-  for (const JudgedPair& pair : list.judged) {
-    if (pair.judged == Judged::kDifferent) ++counts.different;
-  }
-  return counts;
+  return CheckedVerdicts(file.bytes, "left out");
 }
 
 void ComparePairs(const char* user_file_name, UserFile& file, const PairRequest& request,
                   PairsModeStorage& storage) {
-  const std::uint64_t users_in_file = ReadUsers(user_file_name, file, storage);
+  const std::uint64_t users_in_file = ReadPairUsers(user_file_name, file, storage);
   PairListStorage& list = storage.list;
   if (request.user && *request.user > list.user_count()) {
     ErrorLine("twinsift: --user=" + std::to_string(*request.user) + ": " + user_file_name +
@@ -194,13 +131,9 @@ void ComparePairs(const char* user_file_name, UserFile& file, const PairRequest&
 }  // namespace
 
 void ListPairs(const char* user_file_name, UserFile& file, const PairRequest& request) {
-  try {
-    const auto storage = std::make_unique<PairsModeStorage>();
-    ComparePairs(user_file_name, file, request, *storage);
-  } catch (const std::bad_alloc&) {
-    ErrorLine(std::string("twinsift: not enough memory to compare the users of ") + user_file_name);
-    os::End(kNoMemoryExitCode);
-  }
+  WithPairStorage(user_file_name, [&](PairsModeStorage& storage) {
+    ComparePairs(user_file_name, file, request, storage);
+  });
 }
 
 }  // namespace twinsift

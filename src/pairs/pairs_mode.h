@@ -26,12 +26,6 @@ struct PairRequest {
 // --user=N names that the file does not hold; no error stop uses 1.
 inline constexpr int kUsageExitCode = 1;
 
-// Taken only by the --pairs mode, as the users are read.
-struct PairsModeStorage {
-  PairListStorage list;
-  std::vector<ShownUser> shown;
-};
-
 // Stops with exit code 8, said on standard error, when the storage for the
 // file's users cannot be had.
 void ListPairs(const char* user_file_name, UserFile& file, const PairRequest& request);

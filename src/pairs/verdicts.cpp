@@ -1,6 +1,7 @@
 #include "pairs/verdicts.h"
 
 #include <charconv>
+#include <cstdio>
 
 #include "util/text.h"
 #include "util/text_hash.h"
@@ -75,6 +76,13 @@ bool ParseFingerprint(std::string_view text, std::uint32_t& fingerprint) {
   return true;
 }
 
+VerdictFile& NotVerdicts(VerdictFile& file) {
+  file.error =
+      "not a verdicts file: its first line is not \"" + std::string(kVerdictsHeader) + "\"";
+  file.error_line = 1;
+  return file;
+}
+
 // One verdict line, or what is wrong with it.
 std::string ParseLine(std::string_view line, Verdict& verdict) {
   std::string_view cells[5];
@@ -109,23 +117,21 @@ std::string ParseLine(std::string_view line, Verdict& verdict) {
 VerdictFile ParseVerdicts(std::string_view bytes) {
   VerdictFile file;
   std::size_t number = 0;
+  const std::size_t size = bytes.size();
   while (!bytes.empty()) {
     ++number;
     const std::size_t end = bytes.find('\n');
     if (end == std::string_view::npos) {
+      if (number == 1 && !kVerdictsHeader.starts_with(bytes)) return NotVerdicts(file);
       file.torn_line = number;
+      file.torn_at = size - bytes.size();
       break;
     }
     std::string_view line = bytes.substr(0, end);
     bytes.remove_prefix(end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (number == 1) {
-      if (line != kVerdictsHeader) {
-        file.error = "not a verdicts file: its first line is not \"" +
-                     std::string(kVerdictsHeader) + "\"";
-        file.error_line = 1;
-        return file;
-      }
+      if (line != kVerdictsHeader) return NotVerdicts(file);
       continue;
     }
     Verdict verdict;
@@ -137,6 +143,15 @@ VerdictFile ParseVerdicts(std::string_view bytes) {
     file.verdicts.push_back(verdict);
   }
   return file;
+}
+
+std::string VerdictLine(const Verdict& verdict, CalendarDate date) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%u\t%u\t%s\t%04d-%02d-%02d\t%08x\n",
+                static_cast<unsigned>(verdict.record_1), static_cast<unsigned>(verdict.record_2),
+                verdict.judged == Judged::kSame ? "same" : "different", date.year % 10000,
+                date.month % 100, date.day % 100, static_cast<unsigned>(verdict.fingerprint));
+  return text;
 }
 
 std::uint32_t Fingerprint(const UserRec& record_1, const UserRec& record_2) {

@@ -11,8 +11,10 @@
 // (8 lowercase hex digits). A line ends with LF (a CR before it is passed
 // over). A later verdict on the same two records takes the place of an
 // earlier one. A last line without its line end is torn (a write the
-// power cut short): it is left out. Any other line that does not read so
-// makes the whole file malformed.
+// power cut short): it is left out, and a review cuts it off before it
+// appends. Any other line that does not read so makes the whole file
+// malformed, and so does a first line without its end that is not the
+// start of the header.
 //
 // The fingerprint: FNV-1a of 64 bits, folded to 32 by the exclusive or of
 // its halves, over record_1's name, the byte 0x1F, its phone's first 12
@@ -30,6 +32,7 @@
 #include <vector>
 
 #include "userfile/user_record.h"
+#include "util/dates.h"
 
 namespace twinsift {
 
@@ -47,12 +50,16 @@ struct Verdict {
 struct VerdictFile {
   std::vector<Verdict> verdicts;  // in the file's order
   std::size_t torn_line = 0;      // the torn last line's number, 0 for none
+  std::size_t torn_at = 0;        // and where it begins: the whole lines' bytes
   // What makes the file malformed, and on which line; empty when it reads.
   std::string error;
   std::size_t error_line = 0;
 };
 
 VerdictFile ParseVerdicts(std::string_view bytes);
+
+// A verdict's line, given on `date`, with its line end.
+std::string VerdictLine(const Verdict& verdict, CalendarDate date);
 
 // The fingerprint of two users, record_1's first.
 std::uint32_t Fingerprint(const UserRec& record_1, const UserRec& record_2);

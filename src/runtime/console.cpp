@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "runtime/error_numbers.h"
 #include "runtime/os.h"
@@ -23,13 +24,27 @@ void WriteRaw(std::string_view text) {
 }
 
 // One "^C" and a line end on the screen, whoever sent the break.
-void CheckBreak() {
-  const os::Break seen = os::Os().take_break();
-  if (seen == os::Break::kNone) return;
+[[noreturn]] void EndForBreak(os::Break seen) {
   if (seen == os::Break::kNotShown) WriteRaw("^C");
   WriteRaw(os::kScreenLineEnd);
   os::End(kBreakExitCode);
 }
+
+void CheckBreak() {
+  const os::Break seen = os::Os().take_break();
+  if (seen != os::Break::kNone) EndForBreak(seen);
+}
+
+// A read's error, or its break: no bytes are left to take.
+void StopOnFailedRead(const os::IoResult& read) {
+  if (read.error == os::kBroken) {
+    const os::Break seen = os::Os().take_break();
+    EndForBreak(seen == os::Break::kNone ? os::Break::kNotShown : seen);
+  }
+  if (read.error != 0) StopOnOsError(read.error, IoSite::kInputRead);
+}
+
+constexpr unsigned char kCtrlC = 3;
 
 }  // namespace
 
@@ -63,6 +78,35 @@ void ScreenLines::Show() {
   CheckBreak();
   if (used_ > 0) WriteRaw({text_.data(), used_});
   used_ = 0;
+}
+
+int ReadKey() {
+  unsigned char key = 0;
+  const os::IoResult read = os::Os().read_key(&key);
+  StopOnFailedRead(read);
+  if (read.bytes == 0) return -1;
+  if (key == kCtrlC) EndForBreak(os::Break::kNotShown);
+  return key;
+}
+
+std::optional<std::string> InputLines::Next() {
+  for (;;) {
+    if (const std::size_t end = pending_.find('\n'); end != std::string::npos) {
+      std::string line = pending_.substr(0, end);
+      pending_.erase(0, end + 1);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      return line;
+    }
+    if (ended_) {
+      if (pending_.empty()) return std::nullopt;
+      return std::exchange(pending_, {});
+    }
+    unsigned char chunk[512];
+    const os::IoResult read = os::Os().read_input(chunk, sizeof chunk);
+    StopOnFailedRead(read);
+    ended_ = read.bytes == 0;
+    pending_.append(reinterpret_cast<const char*>(chunk), read.bytes);
+  }
 }
 
 void ErrorLine(std::string_view text) {

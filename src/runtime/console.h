@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,6 +47,26 @@ class ScreenLines {
   std::size_t used_ = 0;
 };
 
+
+// Standard input, where the operator's answers come from. A break while a
+// read waits ends the program as at a screen write, "^C" on the screen; a
+// read that fails is an error stop.
+
+// One key typed on the terminal, not echoed; -1 at the end of the input.
+// Ctrl-C is a break.
+int ReadKey();
+
+// Standard input a line at a time, without its line end (LF, or CR LF).
+class InputLines {
+ public:
+  // The next line; none at the end of the input. A last line without its
+  // line end is a line all the same.
+  std::optional<std::string> Next();
+
+ private:
+  std::string pending_;
+  bool ended_ = false;
+};
 
 // A line on standard error, in one write, best effort: nothing is left to
 // report its failure to.

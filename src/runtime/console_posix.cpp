@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -47,6 +48,11 @@ extern "C" void NoteBreak(int /*signal*/, siginfo_t* info, void* /*context*/) {
   static_cast<void>(::write(STDOUT_FILENO, text.data(), text.size()));
   ::_exit(kBreakExitCode);
 }
+
+// A read that waits for input looks for a break this often: a signal
+// that came just before the wait began does not end the wait, so it is
+// seen at the next look.
+constexpr int kBreakLookMilliseconds = 250;
 
 // Cursor home, then erase the whole screen.
 constexpr std::string_view kClearSequence = "\x1b[H\x1b[2J";
@@ -104,6 +110,39 @@ void EndForClosedReader() {
   sigaddset(&pipe_only, SIGPIPE);
   sigprocmask(SIG_UNBLOCK, &pipe_only, nullptr);
   std::raise(SIGPIPE);
+}
+
+// The wait is a poll, which a signal always cuts short: a read would be
+// restarted after the handler.
+IoResult ReadInput(unsigned char* into, std::size_t size) {
+  for (;;) {
+    if (break_pending.load() != 0) return {0, kBroken};
+    struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+    const int ready = ::poll(&input, 1, kBreakLookMilliseconds);
+    if (ready < 0 && errno != EINTR) return {0, errno};
+    if (ready <= 0) continue;
+    const ssize_t got = ::read(STDIN_FILENO, into, size);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (got < 0) return {0, errno};
+    return {static_cast<std::size_t>(got), 0};
+  }
+}
+
+// The terminal's settings are changed only while the key is awaited, and
+// Ctrl-C comes as a key then, not as a signal, so no break can end the
+// program with the terminal left so. Keys typed before the question was
+// shown are dropped: they were not its answer.
+IoResult ReadKey(unsigned char* key) {
+  struct termios saved;
+  if (::tcgetattr(STDIN_FILENO, &saved) != 0) return ReadInput(key, 1);
+  struct termios one_key = saved;
+  one_key.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
+  one_key.c_cc[VMIN] = 1;
+  one_key.c_cc[VTIME] = 0;
+  if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &one_key) != 0) return {0, errno};
+  const IoResult result = ReadInput(key, 1);
+  static_cast<void>(::tcsetattr(STDIN_FILENO, TCSANOW, &saved));
+  return result;
 }
 
 Break TakeBreak() {

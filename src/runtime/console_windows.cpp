@@ -58,6 +58,45 @@ void EndForClosedReader() {
   std::_Exit(0);
 }
 
+// A pipe whose writer has gone, like a file, has come to its end.
+IoResult ReadInput(unsigned char* into, std::size_t size) {
+  if (break_pending.load()) return {0, kBroken};
+  const auto want = static_cast<DWORD>(size > 0x10000 ? 0x10000 : size);
+  DWORD got = 0;
+  if (!::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), into, want, &got, nullptr)) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return {0, 0};
+    return {0, static_cast<int>(error)};
+  }
+  if (got == 0 && break_pending.load()) return {0, kBroken};
+  return {got, 0};
+}
+
+// The console's modes are changed only while the key is awaited; with its
+// processing of Ctrl-C off, Ctrl-C comes as the key 3. Keys typed before
+// the question was shown are dropped: they were not its answer.
+IoResult ReadKey(unsigned char* key) {
+  const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  DWORD saved = 0;
+  if (!::GetConsoleMode(input, &saved)) return ReadInput(key, 1);
+  constexpr DWORD kLineModes = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT;
+  if (!::SetConsoleMode(input, saved & ~kLineModes))
+    return {0, static_cast<int>(::GetLastError())};
+  ::FlushConsoleInputBuffer(input);
+  IoResult result;
+  char typed = 0;
+  DWORD got = 0;
+  if (!::ReadConsoleA(input, &typed, 1, &got, nullptr)) {
+    result.error = static_cast<int>(::GetLastError());
+  } else if (got == 1) {
+    *key = static_cast<unsigned char>(typed);
+    result.bytes = 1;
+  }
+  ::SetConsoleMode(input, saved);
+  if (result.bytes == 0 && result.error == 0 && break_pending.load()) result.error = kBroken;
+  return result;
+}
+
 Break TakeBreak() {
   return break_pending.exchange(false) ? Break::kNotShown : Break::kNone;
 }

@@ -35,6 +35,16 @@ struct FileId {
   friend bool operator==(const FileId&, const FileId&) = default;
 };
 
+struct LocalDate {
+  int year = 0;
+  int month = 0;  // 1 to 12
+  int day = 0;    // 1 to 31
+};
+
+// The seam's own errors, beside the platform's (which are never negative).
+inline constexpr int kInUse = -1;   // another program holds the journal
+inline constexpr int kBroken = -2;  // a break arrived while a read waited
+
 // A break (Ctrl-C, Ctrl-Break) noted since it was last asked for.
 enum class Break {
   kNone,
@@ -80,6 +90,34 @@ struct Calls {
   // Ends the program with `exit_code` at once: no buffer is written out.
   void (*terminate)(int exit_code);
 
+  // A journal: a small file of the operator's own that grows a whole line
+  // at a time and is read back whole.
+  // Opens the file for reading and appending, creating it for its owner
+  // only when there is none. Refused as access denied, and left as it is,
+  // like open_own_read's file (a link, other names, another user's, no
+  // regular file). Held for this program alone until it is closed: while
+  // it is, another program's open_journal of it comes back with kInUse.
+  // Never waits.
+  int (*open_journal)(const char* name, Handle* handle);
+  // Writes all `size` bytes at the journal's end, or reports why not.
+  IoResult (*append)(Handle handle, const unsigned char* bytes, std::size_t size);
+  // Cuts the journal to `size` bytes.
+  int (*cut)(Handle handle, std::uint64_t size);
+  // Returns once what was written to the file is on the disk.
+  int (*sync)(Handle handle);
+  // Today's date where the program runs.
+  LocalDate (*today)();
+
+  // Standard input.
+  // Waits for standard input and reads up to `size` bytes of it, none at
+  // its end; comes back with kBroken as its error when a break arrives
+  // while it waits.
+  IoResult (*read_input)(unsigned char* into, std::size_t size);
+  // One key from the terminal that standard input is: not echoed, taken
+  // without waiting for Enter, Ctrl-C as the key 3. No bytes at the end of
+  // the input; kBroken as with read_input.
+  IoResult (*read_key)(unsigned char* key);
+
   // The console.
   // Opens the null device (or, where there is none, something else that
   // takes no writes) onto every standard channel that is closed, so that no
@@ -113,6 +151,7 @@ const Calls& SystemCalls();
 // like any other.
 bool FileExists(std::string_view name);
 
+constexpr Handle kStdIn = 0;
 constexpr Handle kStdOut = 1;
 constexpr Handle kStdErr = 2;
 // No channel at all: what is written there goes nowhere.

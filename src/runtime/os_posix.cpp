@@ -1,5 +1,6 @@
 // The operating-system seam bound to POSIX calls.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -8,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 
 #include "runtime/os.h"
 #include "runtime/os_shared.h"
@@ -115,6 +117,58 @@ int OpenOwnRead(const char* name, Handle* handle) {
   }
   *handle = fd;
   return 0;
+}
+
+// The journal is opened as open_own_read's file is, and then locked: the
+// lock belongs to this open and goes with it when the program ends,
+// however it ends, so a review cut short leaves no stale lock behind. A
+// journal made here is for its owner only, whatever the umask.
+int OpenJournal(const char* name, Handle* handle) {
+  constexpr int kFlags = O_RDWR | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
+  int fd = OpenRetrying(name, kFlags | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+  const bool made_here = fd >= 0;
+  if (fd < 0 && errno == EEXIST) fd = OpenRetrying(name, kFlags);
+  if (fd < 0) return errno == ELOOP ? EACCES : errno;
+  struct stat info;
+  int refused = 0;
+  if (::fstat(fd, &info) != 0) {
+    refused = errno;
+  } else if (!S_ISREG(info.st_mode) || info.st_nlink > 1 || info.st_uid != ::geteuid()) {
+    refused = EACCES;
+  } else if (made_here && ::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+    refused = errno;
+  } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    refused = errno == EWOULDBLOCK ? kInUse : errno;
+  }
+  if (refused != 0) {
+    CloseQuietly(fd);
+    return refused;
+  }
+  *handle = fd;
+  return 0;
+}
+
+int Cut(Handle handle, std::uint64_t size) {
+  int result;
+  do {
+    result = ::ftruncate(static_cast<int>(handle), static_cast<off_t>(size));
+  } while (result != 0 && errno == EINTR);
+  return result == 0 ? 0 : errno;
+}
+
+int Sync(Handle handle) {
+  int result;
+  do {
+    result = ::fsync(static_cast<int>(handle));
+  } while (result != 0 && errno == EINTR);
+  return result == 0 ? 0 : errno;
+}
+
+LocalDate Today() {
+  const std::time_t now = std::time(nullptr);
+  struct tm local = {};
+  if (::localtime_r(&now, &local) == nullptr) return {};
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 // The report is never reached through a symbolic link, dangling or not,
@@ -225,6 +279,11 @@ IoResult Write(Handle handle, const unsigned char* bytes, std::size_t size) {
     result.bytes += static_cast<std::size_t>(put);
   }
   return result;
+}
+
+// The journal was opened for appending: every write goes to its end.
+IoResult Append(Handle handle, const unsigned char* bytes, std::size_t size) {
+  return Write(handle, bytes, size);
 }
 
 int Close(Handle handle) {

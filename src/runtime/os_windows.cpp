@@ -10,9 +10,11 @@
 namespace twinsift::os {
 namespace {
 
-// The program's standard channels 1 and 2 are the process's standard
-// output and error; every other handle is a HANDLE the seam handed out.
+// The program's standard channels 0, 1 and 2 are the process's standard
+// input, output and error; every other handle is a HANDLE the seam handed
+// out.
 HANDLE Native(Handle handle) {
+  if (handle == kStdIn) return ::GetStdHandle(STD_INPUT_HANDLE);
   if (handle == kStdOut) return ::GetStdHandle(STD_OUTPUT_HANDLE);
   if (handle == kStdErr) return ::GetStdHandle(STD_ERROR_HANDLE);
   return reinterpret_cast<HANDLE>(handle);
@@ -118,6 +120,77 @@ int OpenOwnRead(const char* name, Handle* handle) {
   }
   *handle = reinterpret_cast<Handle>(file);
   return 0;
+}
+
+// Shared with readers only, so that a --pairs run can read it meanwhile
+// but a second review's open is refused by the system itself: held until
+// the handle is closed, or the program ends. A new file takes the
+// directory's inherited permissions, as the report does.
+int OpenJournal(const char* name, Handle* handle) {
+  const HANDLE file =
+      ::CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION
+               ? kInUse
+               : static_cast<int>(error);
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file, &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY)) != 0 ||
+      info.nNumberOfLinks > 1 || OwnedByAnother(file)) {
+    return Refused(file, ERROR_ACCESS_DENIED);
+  }
+  *handle = reinterpret_cast<Handle>(file);
+  return 0;
+}
+
+// No other program writes the journal while it is held: its end is its
+// size.
+IoResult Append(Handle handle, const unsigned char* bytes, std::size_t size) {
+  LARGE_INTEGER end;
+  if (!::GetFileSizeEx(Native(handle), &end)) return {0, static_cast<int>(::GetLastError())};
+  IoResult result;
+  while (result.bytes < size) {
+    const auto want =
+        static_cast<DWORD>(size - result.bytes > 0x40000000 ? 0x40000000 : size - result.bytes);
+    const auto at = static_cast<std::uint64_t>(end.QuadPart) + result.bytes;
+    OVERLAPPED where = {};
+    where.Offset = static_cast<DWORD>(at);
+    where.OffsetHigh = static_cast<DWORD>(at >> 32);
+    DWORD put = 0;
+    if (!::WriteFile(Native(handle), bytes + result.bytes, want, &put, &where)) {
+      result.error = static_cast<int>(::GetLastError());
+      break;
+    }
+    if (put == 0) {
+      result.error = ERROR_DISK_FULL;
+      break;
+    }
+    result.bytes += put;
+  }
+  return result;
+}
+
+int Cut(Handle handle, std::uint64_t size) {
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(size);
+  if (!::SetFilePointerEx(Native(handle), at, nullptr, FILE_BEGIN) ||
+      !::SetEndOfFile(Native(handle))) {
+    return static_cast<int>(::GetLastError());
+  }
+  return 0;
+}
+
+int Sync(Handle handle) {
+  return ::FlushFileBuffers(Native(handle)) ? 0 : static_cast<int>(::GetLastError());
+}
+
+LocalDate Today() {
+  SYSTEMTIME now;
+  ::GetLocalTime(&now);
+  return {now.wYear, now.wMonth, now.wDay};
 }
 
 // Opened without cutting it first, so that nothing is lost when the name is

@@ -1,9 +1,26 @@
 #include "runtime/own_file.h"
 
 #include "runtime/error_numbers.h"
-#include "runtime/os.h"
 
 namespace twinsift {
+namespace {
+
+// Reads the whole file into `bytes`: kRead, kTooLarge or kFailed.
+OwnFile::Outcome ReadWhole(os::Handle handle, std::size_t most, std::string& bytes, int& error) {
+  unsigned char chunk[4096];
+  for (;;) {
+    const os::IoResult read = os::Os().read_at(handle, bytes.size(), chunk, sizeof chunk);
+    if (read.error != 0) {
+      error = read.error;
+      return OwnFile::Outcome::kFailed;
+    }
+    if (read.bytes == 0) return OwnFile::Outcome::kRead;
+    if (bytes.size() + read.bytes > most) return OwnFile::Outcome::kTooLarge;
+    bytes.append(reinterpret_cast<const char*>(chunk), read.bytes);
+  }
+}
+
+}  // namespace
 
 OwnFile ReadOwnFile(const char* name, std::size_t most) {
   OwnFile file;
@@ -19,25 +36,49 @@ OwnFile ReadOwnFile(const char* name, std::size_t most) {
     file.error = error;
     return file;
   }
-  file.outcome = OwnFile::Outcome::kRead;
-  unsigned char chunk[4096];
-  for (;;) {
-    const os::IoResult read = calls.read_at(handle, file.bytes.size(), chunk, sizeof chunk);
-    if (read.error != 0) {
-      file.outcome = OwnFile::Outcome::kFailed;
-      file.error = read.error;
-      break;
-    }
-    if (read.bytes == 0) break;
-    if (file.bytes.size() + read.bytes > most) {
-      file.outcome = OwnFile::Outcome::kTooLarge;
-      break;
-    }
-    file.bytes.append(reinterpret_cast<const char*>(chunk), read.bytes);
-  }
+  file.outcome = ReadWhole(handle, most, file.bytes, file.error);
   calls.close(handle);
   if (file.outcome != OwnFile::Outcome::kRead) file.bytes.clear();
   return file;
+}
+
+Journal OpenJournal(const char* name, std::size_t most) {
+  Journal journal;
+  const os::Calls& calls = os::Os();
+  if (const int error = calls.open_journal(name, &journal.handle); error != 0) {
+    journal.outcome = error == os::kInUse ? Journal::Outcome::kInUse
+                      : DosErrorNumber(error, IoDirection::kWrite) == kErrAccessDenied
+                          ? Journal::Outcome::kRefused
+                          : Journal::Outcome::kFailed;
+    journal.error = error;
+    return journal;
+  }
+  switch (ReadWhole(journal.handle, most, journal.bytes, journal.error)) {
+    case OwnFile::Outcome::kRead:
+      journal.outcome = Journal::Outcome::kOpen;
+      return journal;
+    case OwnFile::Outcome::kTooLarge:
+      journal.outcome = Journal::Outcome::kTooLarge;
+      break;
+    default:
+      journal.outcome = Journal::Outcome::kFailed;
+      break;
+  }
+  calls.close(journal.handle);
+  journal.handle = os::kNoChannel;
+  journal.bytes.clear();
+  return journal;
+}
+
+int AppendDurably(os::Handle journal, std::uint64_t size, std::string_view line) {
+  const os::Calls& calls = os::Os();
+  const os::IoResult put =
+      calls.append(journal, reinterpret_cast<const unsigned char*>(line.data()), line.size());
+  if (put.error != 0) {
+    if (put.bytes > 0) static_cast<void>(calls.cut(journal, size));
+    return put.error;
+  }
+  return calls.sync(journal);
 }
 
 }  // namespace twinsift

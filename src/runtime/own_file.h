@@ -1,10 +1,15 @@
-// A small file of the operator's own read whole: the verdicts file beside
-// the report. It is read only when it is a regular file of this user's
-// with no other names, reached through no link.
+// Small files of the operator's own, read whole: the verdicts file beside
+// the report. One is read only when it is a regular file of this user's
+// with no other names, reached through no link; as a journal it is also
+// written, a whole line at a time, by one program at a time.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "runtime/os.h"
 
 namespace twinsift {
 
@@ -22,5 +27,29 @@ struct OwnFile {
 };
 
 OwnFile ReadOwnFile(const char* name, std::size_t most);
+
+// A journal held open for appending, made when there was none.
+struct Journal {
+  enum class Outcome {
+    kOpen,      // `handle` holds it, `bytes` what it held
+    kInUse,     // another program holds it
+    kRefused,   // as OwnFile's
+    kTooLarge,  // as OwnFile's
+    kFailed,    // the system's `error`
+  };
+  Outcome outcome = Outcome::kFailed;
+  os::Handle handle = os::kNoChannel;
+  std::string bytes;
+  int error = 0;
+};
+
+// Closed again on every outcome but kOpen.
+Journal OpenJournal(const char* name, std::size_t most);
+
+// Appends `line` in one write and returns once it is on the disk: the
+// platform's error, 0 when it is there. A write that fails part way is cut
+// off again, so that the journal ends as it did (`size` bytes) and never
+// in part of a line.
+int AppendDurably(os::Handle journal, std::uint64_t size, std::string_view line);
 
 }  // namespace twinsift

@@ -11,8 +11,9 @@ namespace {
 constexpr std::uint32_t kUserFileUnit = 0x0003;
 
 IoDirection DirectionAt(IoSite site) {
-  return static_cast<std::uint32_t>(site) >> 16 == kUserFileUnit ? IoDirection::kRead
-                                                                 : IoDirection::kWrite;
+  return static_cast<std::uint32_t>(site) >> 16 == kUserFileUnit || site == IoSite::kInputRead
+             ? IoDirection::kRead
+             : IoDirection::kWrite;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ namespace twinsift {
 
 enum class IoSite : std::uint32_t {
   kScreenWrite = 0x0001'0001,
+  kInputRead = 0x0001'0002,
   kReportCreate = 0x0002'0001,
   kReportWrite = 0x0002'0002,
   kReportClose = 0x0002'0003,
@@ -38,7 +39,8 @@ std::string RunErrorMessage(int number, IoSite site);
 void ErrorLineOn(os::Handle channel, std::string_view text);
 
 // The error stop for an operation the platform refused with
-// `platform_error`: the user data file's places read, all others write.
+// `platform_error`: the user data file's places and standard input's
+// read, all others write.
 [[noreturn]] void StopOnOsError(int platform_error, IoSite site);
 
 // Writes all `size` bytes, or stops: with the platform's error, or with a

@@ -23,6 +23,7 @@ const std::vector<UserFields> kTwins = {
 std::string Usage() {
   const bool windows = TargetIsWindows();
   return std::string("usage: twinsift [--pairs | --pairs=tsv] [--all] [--user=N]\n") +
+         "       twinsift --review\n"
          "       twinsift --help | -h | " + (windows ? "/? | " : "") +
          "--version\n"
          "Lists the users of USERFILE.DAT, in the current directory, who may have\n"
@@ -37,6 +38,9 @@ std::string Usage() {
          "  --all        with either, the pairs below the threshold too\n"
          "  --user=N     with either, every pair compared that holds record N, whether\n"
          "               or not it reaches the threshold\n"
+         "  --review     ask about the pairs one at a time, the nearest the threshold\n"
+         "               first: same person, not, skip or quit; the answers are kept\n"
+         "               in TWINSIFT.REV, which the pair list then follows\n"
          "  -h, --help   show this help and exit\n" +
          (windows ? "  /?           the same as --help\n" : "") +
          "  --version    show the version and exit\n"
@@ -205,6 +209,8 @@ TEST(Arguments, HelpAndVersionOnStandardOutputAnythingElseIsAMistake) {
       {{"--pairs=csv"}, 1, "", Unknown("--pairs=csv") + kUsage},
       {{"--pairs", "--pairs=tsv"}, 1, "", Unknown("--pairs=tsv") + kUsage},
       {{"--all"}, 1, "", Unknown("--all") + kUsage},
+      {{"--review", "--all"}, 1, "", Unknown("--all") + kUsage},
+      {{"--pairs", "--review"}, 1, "", Unknown("--review") + kUsage},
       {{"--user=2", "--all"}, 1, "", Unknown("--user=2") + kUsage},
       {{"--pairs", "--all", "--all"}, 1, "", Unknown("--all") + kUsage},
       {{"--pairs=tsv", "-x"}, 1, "", Unknown("-x") + kUsage},

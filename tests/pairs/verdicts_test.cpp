@@ -38,7 +38,28 @@ TEST(ParseVerdicts, ALastLineWithoutItsEndIsTorn) {
   EXPECT_EQ(file.error, "");
   EXPECT_EQ(file.verdicts.size(), 1u);
   EXPECT_EQ(file.torn_line, 3u);
-  EXPECT_EQ(ParseVerdicts("twinsift verd").torn_line, 1u);
+  // Where the review cuts it off: after the header's 20 bytes and the
+  // verdict's 33.
+  EXPECT_EQ(file.torn_at, 20u + 33u);
+  const VerdictFile cut_header = ParseVerdicts("twinsift verd");
+  EXPECT_EQ(cut_header.torn_line, 1u);
+  EXPECT_EQ(cut_header.torn_at, 0u);
+  // A first line that is not the start of the header is no torn write of
+  // this program's: the file is someone else's, and is not cut.
+  EXPECT_EQ(ParseVerdicts("hello").error,
+            "not a verdicts file: its first line is not \"twinsift verdicts 1\"");
+}
+
+// What a review appends reads back as the verdict it was.
+TEST(VerdictLine, IsOneLineOfTheFormat) {
+  const Verdict verdict{12, 4711, Judged::kSame, 0x9f3a01c2};
+  EXPECT_EQ(VerdictLine(verdict, {31, 12, 2026}), "12\t4711\tsame\t2026-12-31\t9f3a01c2\n");
+  EXPECT_EQ(VerdictLine({1, 2, Judged::kDifferent, 0x0000abcd}, {5, 1, 2027}),
+            "1\t2\tdifferent\t2027-01-05\t0000abcd\n");
+  const VerdictFile file = ParseVerdicts(std::string(kHeader) + VerdictLine(verdict, {1, 2, 2027}));
+  ASSERT_EQ(file.verdicts.size(), 1u);
+  EXPECT_EQ(file.verdicts[0].record_2, 4711u);
+  EXPECT_EQ(file.verdicts[0].fingerprint, 0x9f3a01c2u);
 }
 
 TEST(ParseVerdicts, AnyOtherLineMakesTheFileMalformed) {

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "runtime/os.h"
 
@@ -59,6 +61,65 @@ TEST(Console, ABreakIsTakenFromTheSeamAtTheNextScreenWrite) {
     EXPECT_EQ(screen, std::string("before\n") + shown);
     EXPECT_EQ(ended_with, kBreakExitCode);
   }
+  calls = os::SystemCalls();
+}
+
+// Standard input in pieces that cut lines and line ends apart: the lines
+// come whole, without LF or CR LF, the last one without its end too.
+TEST(InputLines, LinesWhateverThePiecesTheInputComesIn) {
+  static std::vector<std::string> pieces;
+  pieces = {"y\r", "\nn", "\n\n s", "\nq"};
+  os::Calls& calls = os::Os();
+  calls.read_input = [](unsigned char* into, std::size_t size) {
+    if (pieces.empty()) return os::IoResult{0, 0};
+    const std::string piece = pieces.front();
+    pieces.erase(pieces.begin());
+    piece.copy(reinterpret_cast<char*>(into), size);
+    return os::IoResult{piece.size(), 0};
+  };
+  InputLines lines;
+  std::vector<std::string> read;
+  while (const std::optional<std::string> line = lines.Next())
+    read.push_back(*line);
+  EXPECT_EQ(read, (std::vector<std::string>{"y", "n", "", " s", "q"}));
+  EXPECT_EQ(lines.Next(), std::nullopt);
+  calls = os::SystemCalls();
+}
+
+// A key is a key; the end of the input is -1; Ctrl-C, which a terminal
+// waiting for one key sends as the key 3, and a break while the read
+// waits both end the program as a break does.
+TEST(ReadKey, KeysTheEndAndBreaks) {
+  static std::vector<os::IoResult> reads;
+  static std::string keys;
+  static std::string screen;
+  static int ended_with;
+  struct Ended {};
+  os::Calls& calls = os::Os();
+  calls.read_key = [](unsigned char* key) {
+    const os::IoResult read = reads.front();
+    reads.erase(reads.begin());
+    *key = static_cast<unsigned char>(keys.front());
+    keys.erase(0, 1);
+    return read;
+  };
+  calls.write = [](os::Handle, const unsigned char* bytes, std::size_t size) {
+    screen.append(reinterpret_cast<const char*>(bytes), size);
+    return os::IoResult{size, 0};
+  };
+  calls.take_break = [] { return os::Break::kNone; };
+  calls.terminate = [](int exit_code) {
+    ended_with = exit_code;
+    throw Ended{};
+  };
+  reads = {{1, 0}, {0, 0}, {1, 0}, {0, os::kBroken}};
+  keys = "y?\x03?";
+  EXPECT_EQ(ReadKey(), 'y');
+  EXPECT_EQ(ReadKey(), -1);
+  EXPECT_THROW(ReadKey(), Ended);
+  EXPECT_EQ(ended_with, kBreakExitCode);
+  EXPECT_THROW(ReadKey(), Ended);
+  EXPECT_EQ(screen, "^C\n^C\n");
   calls = os::SystemCalls();
 }
 

@@ -14,8 +14,10 @@
 # host files with planted re-registrations (make_planted, two mixes, two
 # seeds each): the twins among the first 100 pairs, the share of twins
 # among the pairs at or above the threshold and the share of all twins
-# found there, beside its time and peak; then its time on 65535 users, a
-# realistic file and the worst that sharing can make. It exits 0 unless
+# found there, beside its time and peak; the same after a script has
+# answered the first 25, 50 and 100 questions of --review truthfully; then
+# its time on 65535 users, a realistic file and the worst that sharing can
+# make. It exits 0 unless
 # BENCH_STRICT=1 is set and a target was missed: a benchmark reports, it
 # does not gate.
 set -euo pipefail
@@ -117,6 +119,29 @@ done
 planted disguised-64k disguised 65535 4
 score disguised-64k 3
 
+# The operator's verdicts: a script answers the first 25, 50 and 100
+# questions of --review truthfully, from the planted truth, on a fresh copy
+# of each file; then the list is scored again.
+echo
+declare -A reviewed_precision reviewed_recall
+printf '%-14s %7s %5s %5s %6s %6s %6s\n' file answers same "not" listed prec. recall
+for name in plain-a plain-b disguised-a disguised-b; do
+  for answers in 25 50 100; do
+    dir="$work/review/$name-$answers"
+    rm -rf "$dir" && mkdir -p "$dir"
+    cp "$work/$name/USERFILE.DAT" "$dir/"
+    read -r same different \
+      <<<"$("$(dirname "$0")/review_answers.py" "$twinsift" "$dir" "$work/$name/truth" "$answers")"
+    (cd "$dir" && "$twinsift" --pairs=tsv > list.tsv)
+    read -r twins listed listed_twins _ \
+      <<<"$(awk -F'\t' -v truth="$work/$name/truth" -f "$scorer" "$dir/list.tsv")"
+    reviewed_precision[$name-$answers]=$(awk -v a="$listed_twins" -v b="$listed" 'BEGIN { printf "%.1f", 100 * a / b }')
+    reviewed_recall[$name-$answers]=$(awk -v a="$listed_twins" -v b="$twins" 'BEGIN { printf "%.1f", 100 * a / b }')
+    printf '%-14s %7s %5s %5s %6s %5s%% %5s%%\n' "$name" "$answers" "$same" "$different" "$listed" \
+      "${reviewed_precision[$name-$answers]}" "${reviewed_recall[$name-$answers]}"
+  done
+done
+
 # 65535 users, the most the list compares: a realistic file, and users in
 # groups of 200 that share every value (each value just common enough to
 # open comparisons: the most pairs any file can make).
@@ -181,6 +206,17 @@ for name in disguised-a disguised-b; do
   at_least "pair list, $name: twins among the first 200" "${first200[$name]}" 194
   at_least "pair list, $name: listed pairs that are twins (%)" "${precision[$name]}" 90
   at_least "pair list, $name: twins listed (%)" "${recall[$name]}" 83
+done
+for name in disguised-a disguised-b; do
+  at_least "after 100 answers, $name: listed pairs that are twins (%)" \
+    "${reviewed_precision[$name-100]}" 95
+  at_least "after 100 answers, $name: twins listed (%)" "${reviewed_recall[$name-100]}" 86
+done
+for name in plain-a plain-b; do
+  at_least "after 100 answers, $name: listed pairs that are twins (%)" \
+    "${reviewed_precision[$name-100]}" "${precision[$name]}"
+  at_least "after 100 answers, $name: twins listed (%)" "${reviewed_recall[$name-100]}" \
+    "${recall[$name]}"
 done
 at_least "pair list, disguised-64k: twins among the first 100" "${first100[disguised-64k]}" 99
 at_least "pair list, disguised-64k: listed pairs that are twins (%)" "${precision[disguised-64k]}" 85

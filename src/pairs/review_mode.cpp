@@ -14,9 +14,12 @@
 namespace twinsift {
 namespace {
 
-[[noreturn]] void JournalStop(std::string_view what, int platform_error) {
+// What failed, the error's number, and what that means for the file.
+[[noreturn]] void JournalStop(std::string_view what, int platform_error,
+                              std::string_view kept = {}) {
   const int number = DosErrorNumber(platform_error, IoDirection::kWrite);
-  VerdictsStop(std::string(what) + " (error " + std::to_string(number) + ")", number);
+  VerdictsStop(std::string(what) + " (error " + std::to_string(number) + ")" + std::string(kept),
+               number);
 }
 
 // TWINSIFT.REV, held for the review: whole lines only, each on the disk
@@ -42,7 +45,7 @@ class VerdictJournal {
     verdicts_ = CheckedVerdicts(journal.bytes, "cut off");
     size_ = journal.bytes.size();
     if (verdicts_.torn_line != 0) CutTornLine();
-    if (size_ == 0) AppendLine(std::string(kVerdictsHeader) + "\n", ": the header cannot be written");
+    if (size_ == 0) AppendLine(std::string(kVerdictsHeader) + "\n", ": the header cannot be written", {});
   }
   VerdictJournal(const VerdictJournal&) = delete;
   VerdictJournal& operator=(const VerdictJournal&) = delete;
@@ -56,8 +59,8 @@ class VerdictJournal {
                             static_cast<std::int16_t>(today.year)};
     AppendLine(VerdictLine(verdict, date),
                ": the verdict on records " + std::to_string(verdict.record_1) + " and " +
-                   std::to_string(verdict.record_2) +
-                   " cannot be written, the verdicts before it are kept");
+                   std::to_string(verdict.record_2) + " cannot be written",
+               ": the verdicts before it are kept");
   }
 
   void Close() {
@@ -75,9 +78,9 @@ class VerdictJournal {
     size_ = verdicts_.torn_at;
   }
 
-  void AppendLine(const std::string& line, std::string_view failure) {
+  void AppendLine(const std::string& line, std::string_view failure, std::string_view kept) {
     if (const int error = AppendDurably(handle_, size_, line); error != 0)
-      JournalStop(failure, error);
+      JournalStop(failure, error, kept);
     size_ += line.size();
   }
 

@@ -143,6 +143,34 @@ inline std::vector<std::vector<std::string>> TsvRows(const std::string& tsv) {
   return rows;
 }
 
+// The fingerprint of a verdict as the manual's FILES section defines it,
+// written here from that text: FNV-1a of 64 bits folded to 32, over each
+// record's trimmed name, phone (its first 12 characters), birthdate and
+// password.
+inline std::string Trimmed(std::string text) {
+  while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20)
+    text.pop_back();
+  std::size_t start = 0;
+  while (start < text.size() && static_cast<unsigned char>(text[start]) <= 0x20)
+    ++start;
+  return text.substr(start);
+}
+
+inline std::string FingerprintOf(const UserFields& a, const UserFields& b) {
+  const auto fields = [](const UserFields& user) {
+    return Trimmed(user.name) + '\x1F' + Trimmed(user.phone.substr(0, 12)) + '\x1F' +
+           std::to_string(user.birthdate) + '\x1F' + Trimmed(user.password);
+  };
+  std::uint64_t hash = 0xCBF29CE484222325ull;
+  for (const char c : fields(a) + '\x1E' + fields(b)) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 0x100000001B3ull;
+  }
+  char text[16];
+  std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(hash ^ (hash >> 32)));
+  return text;
+}
+
 // A user id that is not the tester's, for files another user owns.
 constexpr unsigned kAnotherUser = 54321;
 

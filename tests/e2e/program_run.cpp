@@ -86,15 +86,17 @@ bool HideDevices() {
 }
 
 [[noreturn]] void ExecInChild(const std::string& dir, const RunOptions& options,
-                              const std::string& out_path, const std::string& err_path,
-                              int stdout_fd) {
-  if (options.ctrl_c_typed_on_terminal) {
+                              const std::string& capture, int stdout_fd) {
+  const std::string out_path = capture + "/screen";
+  const std::string err_path = capture + "/errors";
+  const std::string in_path = capture + "/input";
+  if (options.ctrl_c_typed_on_terminal || !options.keys.empty()) {
     // A session of its own, with the terminal as its controlling terminal.
     ::setsid();
     ::ioctl(stdout_fd, TIOCSCTTY, 0);
     ::dup2(stdout_fd, 0);
   } else {
-    MoveFd(::open("/dev/null", O_RDONLY), 0);
+    MoveFd(::open(options.input.empty() ? "/dev/null" : in_path.c_str(), O_RDONLY), 0);
   }
   const int keep = options.append ? O_APPEND : O_TRUNC;
   const std::string& errors = options.stderr_path.empty() ? err_path : options.stderr_path;
@@ -161,6 +163,19 @@ void WaitUntilBlockedInWrite(pid_t child) {
   ADD_FAILURE() << "the program never waited in a write";
 }
 
+// Until `child` waits for input, for at most ten seconds.
+void WaitUntilWaitingForInput(pid_t child) {
+  const std::string path = "/proc/" + std::to_string(child) + "/syscall";
+  for (int tries = 0; tries < 5000; ++tries) {
+    std::ifstream calls(path);
+    long number = -1;
+    if (calls >> number && (number == SYS_poll || number == SYS_ppoll || number == SYS_read))
+      return;
+    ::usleep(2000);
+  }
+  ADD_FAILURE() << "the program never waited for input";
+}
+
 // A pseudo-terminal: the master end stays here, the slave end is returned.
 int OpenTerminal(int* master) {
   *master = ::posix_openpt(O_RDWR | O_NOCTTY);
@@ -198,6 +213,39 @@ std::string ReadUntilClosed(int fd, Deadline deadline, const std::string& cue, O
   return bytes;
 }
 
+// Reads everything the child writes, as ReadUntilClosed, and types each of
+// `keys` once `cue` has come once more than the keys typed so far and the
+// child waits for input.
+std::string ReadAndType(int fd, Deadline deadline, pid_t child, const std::string& keys,
+                        const std::string& cue) {
+  std::string bytes;
+  std::size_t typed = 0;
+  std::size_t cues = 0;
+  std::size_t looked_from = 0;
+  char chunk[4096];
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    struct pollfd ready = {fd, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) == 0) break;
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    bytes.append(chunk, static_cast<std::size_t>(got));
+    for (std::size_t at = bytes.find(cue, looked_from); at != std::string::npos;
+         at = bytes.find(cue, looked_from)) {
+      ++cues;
+      looked_from = at + cue.size();
+    }
+    while (typed < cues && typed < keys.size()) {
+      WaitUntilWaitingForInput(child);
+      if (::write(fd, &keys[typed], 1) != 1) ADD_FAILURE() << "cannot type on the terminal";
+      ++typed;
+    }
+  }
+  return bytes;
+}
+
 // Waits for the child until the deadline, then kills it.
 int WaitUntil(pid_t child, Deadline deadline, bool* timed_out) {
   int status = 0;
@@ -224,6 +272,7 @@ RunResult RunTwinsift(const std::string& dir, const RunOptions& options) {
   TempDir capture;
   const std::string out_path = capture / "screen";
   const std::string err_path = capture / "errors";
+  if (!options.input.empty()) WriteFile(capture / "input", options.input);
   int stdout_fd = -1;
   int master = -1;
   if (options.stdout_broken_pipe) {
@@ -231,7 +280,8 @@ RunResult RunTwinsift(const std::string& dir, const RunOptions& options) {
     if (::pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
     ::close(pipe_fds[0]);
     stdout_fd = pipe_fds[1];
-  } else if (options.stdout_terminal || options.ctrl_c_typed_on_terminal) {
+  } else if (options.stdout_terminal || options.ctrl_c_typed_on_terminal ||
+             !options.keys.empty()) {
     stdout_fd = OpenTerminal(&master);
   } else if (options.interrupt_in_first_check) {
     int pipe_fds[2];
@@ -240,12 +290,14 @@ RunResult RunTwinsift(const std::string& dir, const RunOptions& options) {
     stdout_fd = pipe_fds[1];
   }
   const pid_t child = ::fork();
-  if (child == 0) ExecInChild(dir, options, out_path, err_path, stdout_fd);
+  if (child == 0) ExecInChild(dir, options, capture.path(), stdout_fd);
   if (stdout_fd >= 0) ::close(stdout_fd);
   RunResult result;
   const Deadline deadline =
       std::chrono::steady_clock::now() + std::chrono::seconds(options.timeout_seconds);
-  if (master >= 0) {
+  if (master >= 0 && !options.keys.empty()) {
+    result.screen = ReadAndType(master, deadline, child, options.keys, options.key_cue);
+  } else if (master >= 0) {
     // The break comes while the first check runs, long before the next
     // screen write: one that comes as a line goes out is rightly taken at
     // the write after it, and a key typed then is echoed before that line.

@@ -42,6 +42,13 @@ struct RunOptions {
   // With it: once the cue has come, nothing more is read until the program
   // waits in a write for the terminal's reader; then Ctrl-C is typed.
   bool ctrl_c_once_blocked = false;
+  // Standard input: these bytes, from a file, instead of the null device.
+  std::string input;
+  // Standard input and output a pseudo-terminal that is the program's
+  // controlling terminal, and each of these keys typed on it in turn, once
+  // the screen shows `key_cue` once more and the program waits for input.
+  std::string keys;
+  std::string key_cue = "q quit: ";
   std::vector<std::string> arguments;  // after the program's name
   std::string binary;                  // this program instead of the build's, when set
   long file_size_limit = 0;            // RLIMIT_FSIZE in bytes, 0 for none

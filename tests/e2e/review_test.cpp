@@ -137,7 +137,9 @@ TEST(Review, AHundredAnswersFromAScriptAndTheListFollowsThem) {
                                "people.\n0 skipped, "),
             std::string::npos);
   EXPECT_FALSE(dir.Exists("TWINSIFT.DUP"));
-  EXPECT_EQ(ModeOf(dir / "TWINSIFT.REV"), 0600u);
+  if (!TargetIsWindows()) {  // Windows keeps no modes
+    EXPECT_EQ(ModeOf(dir / "TWINSIFT.REV"), 0600u);
+  }
 
   const RunResult list = RunOn(dir, UserFileBytes(users), Arguments({"--pairs=tsv"}));
   EXPECT_EQ(list.exit_code, 0);

@@ -263,6 +263,74 @@ int WaitUntil(pid_t child, Deadline deadline, bool* timed_out) {
 
 }  // namespace
 
+RunningTwinsift::RunningTwinsift(const std::string& dir,
+                                 const std::vector<std::string>& arguments) {
+  int to_child[2];
+  int from_child[2];
+  if (::pipe(to_child) != 0 || ::pipe(from_child) != 0) throw std::runtime_error("pipe failed");
+  RunOptions options;
+  options.arguments = arguments;
+  std::vector<std::string> words = CommandLine(options);
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    MoveFd(to_child[0], 0);
+    MoveFd(from_child[1], 1);
+    for (int fd = 3; fd < 1024; ++fd)
+      ::close(fd);
+    if (::chdir(dir.c_str()) != 0) _exit(126);
+    std::vector<char*> argv;
+    for (std::string& word : words)
+      argv.push_back(word.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    _exit(127);
+  }
+  ::close(to_child[0]);
+  ::close(from_child[1]);
+  input_ = to_child[1];
+  output_ = from_child[0];
+}
+
+RunningTwinsift::~RunningTwinsift() {
+  if (pid_ > 0) Finish();
+}
+
+bool RunningTwinsift::WaitFor(const std::string& text) {
+  const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  char chunk[4096];
+  while (screen_.find(text) == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    struct pollfd ready = {output_, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) == 0) return false;
+    const ssize_t got = ::read(output_, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    screen_.append(chunk, static_cast<std::size_t>(got));
+  }
+  return true;
+}
+
+int RunningTwinsift::Finish() {
+  if (input_ >= 0) ::close(input_);
+  input_ = -1;
+  // The rest of its output, so that it never waits in a write.
+  char chunk[4096];
+  while (output_ >= 0) {
+    const ssize_t got = ::read(output_, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    screen_.append(chunk, static_cast<std::size_t>(got));
+  }
+  if (output_ >= 0) ::close(output_);
+  output_ = -1;
+  bool timed_out = false;
+  const int status =
+      WaitUntil(pid_, std::chrono::steady_clock::now() + std::chrono::seconds(30), &timed_out);
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 bool TargetIsWindows() {
   static const bool windows = Environment("TWINSIFT_E2E_PLATFORM") == "windows";
   return windows;

@@ -67,6 +67,30 @@ bool TargetIsWindows();
 
 RunResult RunTwinsift(const std::string& dir, const RunOptions& options = {});
 
+// twinsift started in `dir` and left running, its standard input a pipe
+// from the test and its standard output a pipe to it, for what must happen
+// while it waits (a second program started meanwhile).
+class RunningTwinsift {
+ public:
+  RunningTwinsift(const std::string& dir, const std::vector<std::string>& arguments);
+  ~RunningTwinsift();
+  RunningTwinsift(const RunningTwinsift&) = delete;
+  RunningTwinsift& operator=(const RunningTwinsift&) = delete;
+
+  // Reads its standard output until `text` has come, for at most ten
+  // seconds; false if it never did.
+  bool WaitFor(const std::string& text);
+  // Closes its standard input and waits for its end: its exit code.
+  int Finish();
+  const std::string& screen() const { return screen_; }
+
+ private:
+  int pid_ = -1;
+  int input_ = -1;
+  int output_ = -1;
+  std::string screen_;
+};
+
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;

@@ -257,21 +257,20 @@ TEST(Review, AMalformedFileIsRefusedAndLeftAsItIs) {
   }
 }
 
-// While one review holds the file (here the test, by the lock a review
-// takes), a second is refused with status 5 and writes nothing.
+// While one review waits for an answer, a second in the same directory is
+// refused with status 5 and writes nothing; the first goes on.
 TEST(Review, ASecondReviewIsRefused) {
-  if (TargetIsWindows()) GTEST_SKIP() << "Windows holds the file by its share mode";
   TempDir dir;
   const std::vector<UserFields> users = RegisteredTwice();
-  dir.Write("TWINSIFT.REV", std::string(kHeader));
-  const int held = ::open((dir / "TWINSIFT.REV").c_str(), O_RDWR);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  dir.Write("USERFILE.DAT", UserFileBytes(users));
+  RunningTwinsift first(dir.path(), {"--review"});
+  ASSERT_TRUE(first.WaitFor("to judge")) << first.screen();
   const RunResult second = RunOn(dir, UserFileBytes(users), Answering("y\n"));
-  ::close(held);
   EXPECT_EQ(second.exit_code, 5);
   EXPECT_EQ(second.screen, "");
   EXPECT_EQ(second.errors, "twinsift: TWINSIFT.REV is held by another review: not reviewed\n");
+  EXPECT_EQ(dir.Read("TWINSIFT.REV"), kHeader);
+  EXPECT_EQ(first.Finish(), 0);
   EXPECT_EQ(dir.Read("TWINSIFT.REV"), kHeader);
 }
 

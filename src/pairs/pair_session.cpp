@@ -6,8 +6,7 @@
 
 namespace twinsift {
 
-std::uint64_t ReadPairUsers(const char* user_file_name, UserFile& file,
-                            PairsModeStorage& storage) {
+std::uint64_t ReadPairUsers(const char* user_file_name, UserFile& file, PairsModeStorage& storage) {
   return PassOverUsers(file, user_file_name, kMostUsers, [&](RecordView record, std::uint16_t) {
     const UserRec user = DecodeUserRec(record);
     AddUser(storage.list, user);
@@ -29,8 +28,8 @@ VerdictFile CheckedVerdicts(std::string_view bytes, std::string_view torn_outcom
   }
   if (verdicts.torn_line != 0) {
     ErrorLine(std::string("twinsift: ") + kVerdictsFileName + ", line " +
-              std::to_string(verdicts.torn_line) + ": no line end, a write cut short: " +
-              std::string(torn_outcome));
+              std::to_string(verdicts.torn_line) +
+              ": no line end, a write cut short: " + std::string(torn_outcome));
   }
   return verdicts;
 }

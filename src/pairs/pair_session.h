@@ -32,8 +32,7 @@ struct PairsModeStorage {
 
 // Reads every user, up to kMostUsers, with the same error stops as a run.
 // Returns the whole records after record 0.
-std::uint64_t ReadPairUsers(const char* user_file_name, UserFile& file,
-                            PairsModeStorage& storage);
+std::uint64_t ReadPairUsers(const char* user_file_name, UserFile& file, PairsModeStorage& storage);
 
 // "twinsift: TWINSIFT.REV" and `why` on standard error, and the end.
 [[noreturn]] void VerdictsStop(std::string_view why, int exit_code);

@@ -8,8 +8,8 @@
 #include "pairs/questions.h"
 #include "runtime/console.h"
 #include "runtime/error_numbers.h"
-#include "runtime/own_file.h"
 #include "runtime/os.h"
+#include "runtime/own_file.h"
 
 namespace twinsift {
 namespace {
@@ -22,30 +22,37 @@ namespace {
                number);
 }
 
+// TWINSIFT.REV held for this review, or the stop that says why not.
+Journal HeldJournal() {
+  Journal journal = OpenJournal(kVerdictsFileName, kMostVerdictBytes);
+  switch (journal.outcome) {
+    case Journal::Outcome::kInUse:
+      VerdictsStop(" is held by another review: not reviewed", kErrAccessDenied);
+    case Journal::Outcome::kRefused:
+      VerdictsStop(" is a link, has other names, is another user's or is no file: not reviewed",
+                   kErrAccessDenied);
+    case Journal::Outcome::kTooLarge:
+      VerdictsStop(" holds more than 16 MiB: not reviewed", kInvalidDataExitCode);
+    case Journal::Outcome::kFailed:
+      JournalStop(": cannot be opened", journal.error);
+    case Journal::Outcome::kOpen:
+      break;
+  }
+  return journal;
+}
+
 // TWINSIFT.REV, held for the review: whole lines only, each on the disk
 // once it is appended.
 class VerdictJournal {
  public:
   VerdictJournal() {
-    Journal journal = OpenJournal(kVerdictsFileName, kMostVerdictBytes);
-    switch (journal.outcome) {
-      case Journal::Outcome::kInUse:
-        VerdictsStop(" is held by another review: not reviewed", kErrAccessDenied);
-      case Journal::Outcome::kRefused:
-        VerdictsStop(" is a link, has other names, is another user's or is no file: not reviewed",
-                     kErrAccessDenied);
-      case Journal::Outcome::kTooLarge:
-        VerdictsStop(" holds more than 16 MiB: not reviewed", kInvalidDataExitCode);
-      case Journal::Outcome::kFailed:
-        JournalStop(": cannot be opened", journal.error);
-      case Journal::Outcome::kOpen:
-        break;
-    }
+    const Journal journal = HeldJournal();
     handle_ = journal.handle;
     verdicts_ = CheckedVerdicts(journal.bytes, "cut off");
     size_ = journal.bytes.size();
     if (verdicts_.torn_line != 0) CutTornLine();
-    if (size_ == 0) AppendLine(std::string(kVerdictsHeader) + "\n", ": the header cannot be written", {});
+    if (size_ == 0)
+      AppendLine(std::string(kVerdictsHeader) + "\n", ": the header cannot be written", {});
   }
   VerdictJournal(const VerdictJournal&) = delete;
   VerdictJournal& operator=(const VerdictJournal&) = delete;
@@ -53,11 +60,8 @@ class VerdictJournal {
   const VerdictFile& verdicts() const { return verdicts_; }
 
   void Append(const Verdict& verdict) {
-    const os::LocalDate today = os::Os().today();
-    const CalendarDate date{static_cast<std::int16_t>(today.day),
-                            static_cast<std::int16_t>(today.month),
-                            static_cast<std::int16_t>(today.year)};
-    AppendLine(VerdictLine(verdict, date),
+    const CalendarDate today = SplitDayNumber(DayOfUnixTime(os::Os().now()));
+    AppendLine(VerdictLine(verdict, today),
                ": the verdict on records " + std::to_string(verdict.record_1) + " and " +
                    std::to_string(verdict.record_2) + " cannot be written",
                ": the verdicts before it are kept");
@@ -89,10 +93,6 @@ class VerdictJournal {
   VerdictFile verdicts_;
 };
 
-void ShowText(std::string_view text) {
-  ScreenLines().Add(text).Show();
-}
-
 // The operator's answers: a key on a terminal, a line from a script.
 class Answers {
  public:
@@ -100,34 +100,33 @@ class Answers {
 
   // Shows the question (`explained`, the pair as the list shows it) and
   // waits for its answer.
-  Answer Ask(const ComparedPair& pair, const std::string& explained) {
+  Answer Ask(const ComparedPair& pair, std::string_view explained) {
     if (script_) return AskScript(pair, explained);
-    ShowText(explained + "Same person? y yes, n no, s skip, q quit: ");
+    ScreenLines().Add(explained).Add("Same person? y yes, n no, s skip, q quit: ").Show();
     for (;;) {
       const int key = ReadKey();
       if (key < 0) {
-        ShowText(os::kScreenLineEnd);
+        ScreenLines().EndLine().Show();
         return Answer::kQuit;
       }
-      if (const std::optional<Answer> answer = AnswerOf(std::string(1, static_cast<char>(key)))) {
-        ShowText(std::string(1, static_cast<char>(key)) + std::string(os::kScreenLineEnd) +
-                 std::string(os::kScreenLineEnd));
+      const char typed[1] = {static_cast<char>(key)};
+      if (const std::optional<Answer> answer = AnswerOf({typed, 1})) {
+        ScreenLines().EndLine({typed, 1}).EndLine().Show();
         return *answer;
       }
     }
   }
 
  private:
-  Answer AskScript(const ComparedPair& pair, const std::string& explained) {
-    const std::string records = std::to_string(pair.a + 1u) + "\t" + std::to_string(pair.b + 1u) +
-                                std::string(os::kScreenLineEnd);
-    ShowText(records + explained);
+  Answer AskScript(const ComparedPair& pair, std::string_view explained) {
+    const std::string records = std::to_string(pair.a + 1u) + "\t" + std::to_string(pair.b + 1u);
+    ScreenLines().EndLine(records).Add(explained).Show();
     for (;;) {
       const std::optional<std::string> line = lines_.Next();
       if (!line) return Answer::kQuit;
       if (const std::optional<Answer> answer = AnswerOf(*line)) return *answer;
       ErrorLine("twinsift: the answer '" + *line + "' is none of y, n, s and q: asked again");
-      ShowText(records);
+      ScreenLines().EndLine(records).Show();
     }
   }
 
@@ -142,31 +141,38 @@ struct Tally {
   std::uint64_t not_asked = 0;
 };
 
-std::string Counted(std::uint64_t count, std::string_view one, std::string_view more) {
-  return std::to_string(count) + " " + std::string(count == 1 ? one : more);
+// "N " and the words for one or for more.
+ScreenLines& AddCount(ScreenLines& screen, std::uint64_t count, std::string_view one,
+                      std::string_view more) {
+  return screen.Add(std::to_string(count)).Add(" ").Add(count == 1 ? one : more);
 }
 
 void ShowHead(const char* user_file_name, std::size_t questions, const VerdictCounts& verdicts) {
-  const std::string_view end = os::kScreenLineEnd;
-  std::string head = "Review of " + std::string(user_file_name) + ": " +
-                     Counted(questions, "pair", "pairs") +
-                     " to judge, the nearest the threshold first." + std::string(end);
-  head += "Each answer is kept in " + std::string(kVerdictsFileName) + " at once." +
-          std::string(end);
+  ScreenLines screen;
+  screen.Add("Review of ").Add(user_file_name).Add(": ");
+  AddCount(screen, questions, "pair", "pairs")
+      .EndLine(" to judge, the nearest the threshold first.");
+  screen.Add("Each answer is kept in ").Add(kVerdictsFileName).EndLine(" at once.");
   if (verdicts.stale > 0) {
-    head += Counted(verdicts.stale, "verdict no longer matches its", "verdicts no longer match their") +
-            " records: left out." + std::string(end);
+    AddCount(screen, verdicts.stale, "verdict no longer matches its",
+             "verdicts no longer match their")
+        .EndLine(" records: left out.");
   }
-  ShowText(head + std::string(end));
+  screen.EndLine().Show();
 }
 
 void ShowTally(const Tally& tally) {
-  const std::string end(os::kScreenLineEnd);
-  ShowText("Kept in " + std::string(kVerdictsFileName) + ": " +
-           Counted(tally.same, "pair judged one person", "pairs judged one person") + ", " +
-           std::to_string(tally.different) + " judged two people." + end +
-           std::to_string(tally.skipped) + " skipped, " + std::to_string(tally.not_asked) +
-           " not asked." + end);
+  ScreenLines screen;
+  screen.Add("Kept in ").Add(kVerdictsFileName).Add(": ");
+  AddCount(screen, tally.same, "pair judged one person", "pairs judged one person")
+      .Add(", ")
+      .Add(std::to_string(tally.different))
+      .EndLine(" judged two people.")
+      .Add(std::to_string(tally.skipped))
+      .Add(" skipped, ")
+      .Add(std::to_string(tally.not_asked))
+      .EndLine(" not asked.")
+      .Show();
 }
 
 void Review(const char* user_file_name, UserFile& file, PairsModeStorage& storage) {

@@ -7,7 +7,7 @@
 // The first line names the format and its version. Each further line is
 // one verdict, five cells separated by tabs: the two record numbers (1 to
 // 65535, the lower first), "same" or "different", the date it was given
-// (yyyy-mm-dd), and the fingerprint of both records as they were judged
+// (yyyy-mm-dd, in UTC), and the fingerprint of both records as they were judged
 // (8 lowercase hex digits). A line ends with LF (a CR before it is passed
 // over). A later verdict on the same two records takes the place of an
 // earlier one. A last line without its line end is torn (a write the

@@ -80,8 +80,7 @@ IoResult ReadKey(unsigned char* key) {
   DWORD saved = 0;
   if (!::GetConsoleMode(input, &saved)) return ReadInput(key, 1);
   constexpr DWORD kLineModes = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT;
-  if (!::SetConsoleMode(input, saved & ~kLineModes))
-    return {0, static_cast<int>(::GetLastError())};
+  if (!::SetConsoleMode(input, saved & ~kLineModes)) return {0, static_cast<int>(::GetLastError())};
   ::FlushConsoleInputBuffer(input);
   IoResult result;
   char typed = 0;

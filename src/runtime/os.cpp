@@ -2,11 +2,18 @@
 
 #include <array>
 #include <cstdlib>
+#include <ctime>
 
 #include "runtime/os_shared.h"
 
 namespace twinsift::os {
 namespace {
+
+// The C library's clock, the same on both platforms. (The local date would
+// take the time zone code, some hundred KiB of it, into every run.)
+std::int64_t Now() {
+  return static_cast<std::int64_t>(std::time(nullptr));
+}
 
 // Ends the program at once; nothing is flushed.
 void Terminate(int exit_code) {
@@ -31,7 +38,7 @@ constexpr Calls kSystemCalls = {
     .append = system::Append,
     .cut = system::Cut,
     .sync = system::Sync,
-    .today = system::Today,
+    .now = Now,
     .read_input = system::ReadInput,
     .read_key = system::ReadKey,
     .guard_standard_channels = system::GuardStandardChannels,

@@ -35,12 +35,6 @@ struct FileId {
   friend bool operator==(const FileId&, const FileId&) = default;
 };
 
-struct LocalDate {
-  int year = 0;
-  int month = 0;  // 1 to 12
-  int day = 0;    // 1 to 31
-};
-
 // The seam's own errors, beside the platform's (which are never negative).
 inline constexpr int kInUse = -1;   // another program holds the journal
 inline constexpr int kBroken = -2;  // a break arrived while a read waited
@@ -105,8 +99,8 @@ struct Calls {
   int (*cut)(Handle handle, std::uint64_t size);
   // Returns once what was written to the file is on the disk.
   int (*sync)(Handle handle);
-  // Today's date where the program runs.
-  LocalDate (*today)();
+  // The time: seconds since 1 January 1970, 00:00 UTC.
+  std::int64_t (*now)();
 
   // Standard input.
   // Waits for standard input and reads up to `size` bytes of it, none at

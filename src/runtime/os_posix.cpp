@@ -9,7 +9,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <ctime>
 
 #include "runtime/os.h"
 #include "runtime/os_shared.h"
@@ -162,13 +161,6 @@ int Sync(Handle handle) {
     result = ::fsync(static_cast<int>(handle));
   } while (result != 0 && errno == EINTR);
   return result == 0 ? 0 : errno;
-}
-
-LocalDate Today() {
-  const std::time_t now = std::time(nullptr);
-  struct tm local = {};
-  if (::localtime_r(&now, &local) == nullptr) return {};
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 // The report is never reached through a symbolic link, dangling or not,

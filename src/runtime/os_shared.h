@@ -25,7 +25,6 @@ int OpenJournal(const char* name, Handle* handle);
 IoResult Append(Handle handle, const unsigned char* bytes, std::size_t size);
 int Cut(Handle handle, std::uint64_t size);
 int Sync(Handle handle);
-LocalDate Today();
 IoResult ReadInput(unsigned char* into, std::size_t size);
 IoResult ReadKey(unsigned char* key);
 int Close(Handle handle);

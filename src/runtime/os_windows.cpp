@@ -187,12 +187,6 @@ int Sync(Handle handle) {
   return ::FlushFileBuffers(Native(handle)) ? 0 : static_cast<int>(::GetLastError());
 }
 
-LocalDate Today() {
-  SYSTEMTIME now;
-  ::GetLocalTime(&now);
-  return {now.wYear, now.wMonth, now.wDay};
-}
-
 // Opened without cutting it first, so that nothing is lost when the name is
 // the user file itself, a read-only file (an administrator's open may
 // succeed where the attribute forbids writing), a reparse point (a

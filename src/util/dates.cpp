@@ -1,6 +1,8 @@
 #include "util/dates.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "util/wrap32.h"
 
@@ -70,6 +72,15 @@ void PutTwoLetterField(char* at, std::int16_t value) {
 }
 
 }  // namespace
+
+DayNumber DayOfUnixTime(std::int64_t seconds) {
+  constexpr std::int64_t kUnixEpochDay = 135140;
+  constexpr std::int64_t kSecondsPerDay = 86400;
+  // Rounded down, before 1970 too; any day past the 32-bit range is its end.
+  const std::int64_t days =
+      seconds / kSecondsPerDay - (seconds % kSecondsPerDay < 0 ? 1 : 0) + kUnixEpochDay;
+  return static_cast<DayNumber>(std::clamp<std::int64_t>(days, 0, INT32_MAX));
+}
 
 CalendarDate SplitDayNumber(DayNumber value) {
   if (value == kNoDate) return {0, 0, 0};

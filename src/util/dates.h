@@ -27,6 +27,10 @@ struct CalendarDate {
 // Day, month and year are kept to their low 16 bits.
 CalendarDate SplitDayNumber(DayNumber value);
 
+// The day, in UTC, of a time in seconds since 1 January 1970, 00:00 UTC:
+// day 135140.
+DayNumber DayOfUnixTime(std::int64_t seconds);
+
 // The report's date column: mm-dd-yy, each field its last two digits (a
 // one-digit negative number as "-n"), blanks in place of the digits for
 // NoDate.

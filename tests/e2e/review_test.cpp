@@ -80,10 +80,10 @@ mode_t ModeOf(const std::string& path) {
 
 std::string Today() {
   const std::time_t now = std::time(nullptr);
-  struct tm local {};
-  ::localtime_r(&now, &local);
+  struct tm utc {};
+  ::gmtime_r(&now, &utc);
   char text[16];
-  std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+  std::strftime(text, sizeof text, "%Y-%m-%d", &utc);
   return text;
 }
 

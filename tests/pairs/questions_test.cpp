@@ -22,7 +22,7 @@ TEST(ReviewQuestions, NearestTheThresholdFirstFromEitherSide) {
   const auto pair = [](std::uint16_t a, std::uint16_t b, MilliBits total) {
     return ComparedPair{a, b, {}, total};
   };
-  storage.kept = {pair(0, 1, 30000), pair(2, 3, 13000), pair(4, 5, 9500), pair(6, 7, 10500),
+  storage.kept = {pair(0, 1, 30000), pair(2, 3, 13000),   pair(4, 5, 9500), pair(6, 7, 10500),
                   pair(8, 9, 8000),  pair(10, 11, 40000), pair(1, 2, 10000)};
   storage.kept.back().judged = Judged::kDifferent;
   std::vector<std::pair<int, int>> asked;
@@ -34,9 +34,9 @@ TEST(ReviewQuestions, NearestTheThresholdFirstFromEitherSide) {
 
 TEST(AnswerOf, OneLetterInEitherCase) {
   const std::pair<std::string_view, std::optional<Answer>> cases[] = {
-      {"y", Answer::kSame},     {"N", Answer::kDifferent}, {" s ", Answer::kSkip},
-      {"q", Answer::kQuit},     {"Q", Answer::kQuit},      {"yes", std::nullopt},
-      {"", std::nullopt},       {"x", std::nullopt},       {"y n", std::nullopt},
+      {"y", Answer::kSame}, {"N", Answer::kDifferent}, {" s ", Answer::kSkip},
+      {"q", Answer::kQuit}, {"Q", Answer::kQuit},      {"yes", std::nullopt},
+      {"", std::nullopt},   {"x", std::nullopt},       {"y n", std::nullopt},
   };
   for (const auto& [typed, answer] : cases)
     EXPECT_EQ(AnswerOf(typed), answer) << typed;

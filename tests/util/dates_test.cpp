@@ -56,6 +56,20 @@ TEST(SplitDayNumber, LandmarksAndTheWrappingArithmeticBeyondThem) {
   }
 }
 
+// 1970-01-01 is day 135140: 370 years of 365 days and the 90 leap days of
+// 1600 to 1968 (93 years divisible by 4, less 1700, 1800 and 1900).
+TEST(DayOfUnixTime, TheDayInUtc) {
+  EXPECT_EQ(DayOfUnixTime(0), 135140);
+  EXPECT_EQ(DayOfUnixTime(86399), 135140);
+  EXPECT_EQ(DayOfUnixTime(-1), 135139);
+  // 2026-12-31 23:59:59 UTC is 1798761599 seconds: day 135140 + 20818.
+  const CalendarDate last = SplitDayNumber(DayOfUnixTime(1798761599));
+  EXPECT_EQ(last.year, 2026);
+  EXPECT_EQ(last.month, 12);
+  EXPECT_EQ(last.day, 31);
+  EXPECT_EQ(SplitDayNumber(DayOfUnixTime(1798761600)).year, 2027);
+}
+
 TEST(FormatDatePicture, TheReportPicture) {
   const std::vector<std::pair<DayNumber, std::string>> cases = {
       {0, "01-01-00"},       {59, "02-29-00"},     {60, "03-01-00"},

@@ -124,6 +124,27 @@ score disguised-64k 3
 # of each file; then the list is scored again.
 echo
 declare -A reviewed_precision reviewed_recall
+# Answers the first $3 questions of a review in $1 from the truth in $2, as
+# a script does (the manual's example), then quits; prints how many
+# answers were y and how many n.
+answer_review() {  # dir truth count
+  local same=0 different=0 a b pid
+  local -A twin=()
+  while read -r a b; do twin["$a $b"]=1; done < "$2"
+  coproc REVIEW { cd "$1" && exec "$twinsift" --review 2>/dev/null; }
+  pid=$REVIEW_PID
+  while IFS=$'\t' read -r a b; do
+    case $a$b in *[!0-9]*|'') continue ;; esac
+    if [ $((same + different)) -ge "$3" ]; then echo q; break; fi
+    if [ -n "${twin["$a $b"]:-}" ]; then
+      echo y; same=$((same + 1))
+    else
+      echo n; different=$((different + 1))
+    fi
+  done <&"${REVIEW[0]}" >&"${REVIEW[1]}"
+  wait "$pid"
+  echo "$same $different"
+}
 printf '%-14s %7s %5s %5s %6s %6s %6s\n' file answers same "not" listed prec. recall
 for name in plain-a plain-b disguised-a disguised-b; do
   for answers in 25 50 100; do
@@ -131,7 +152,7 @@ for name in plain-a plain-b disguised-a disguised-b; do
     rm -rf "$dir" && mkdir -p "$dir"
     cp "$work/$name/USERFILE.DAT" "$dir/"
     read -r same different \
-      <<<"$("$(dirname "$0")/review_answers.py" "$twinsift" "$dir" "$work/$name/truth" "$answers")"
+      <<<"$(answer_review "$dir" "$work/$name/truth" "$answers")"
     (cd "$dir" && "$twinsift" --pairs=tsv > list.tsv)
     read -r twins listed listed_twins _ \
       <<<"$(awk -F'\t' -v truth="$work/$name/truth" -f "$scorer" "$dir/list.tsv")"

@@ -35,6 +35,10 @@ Journal HeldJournal() {
       VerdictsStop(" holds more than 16 MiB: not reviewed", kInvalidDataExitCode);
     case Journal::Outcome::kFailed:
       JournalStop(": cannot be opened", journal.error);
+    case Journal::Outcome::kUnread: {
+      const int number = DosErrorNumber(journal.error, IoDirection::kRead);
+      VerdictsStop(": cannot be read (error " + std::to_string(number) + ")", number);
+    }
     case Journal::Outcome::kOpen:
       break;
   }

@@ -61,7 +61,7 @@ Journal OpenJournal(const char* name, std::size_t most) {
       journal.outcome = Journal::Outcome::kTooLarge;
       break;
     default:
-      journal.outcome = Journal::Outcome::kFailed;
+      journal.outcome = Journal::Outcome::kUnread;
       break;
   }
   calls.close(journal.handle);

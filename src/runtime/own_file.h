@@ -35,7 +35,8 @@ struct Journal {
     kInUse,     // another program holds it
     kRefused,   // as OwnFile's
     kTooLarge,  // as OwnFile's
-    kFailed,    // the system's `error`
+    kFailed,    // the system's `error`, in the open
+    kUnread,    // the system's `error`, in a read
   };
   Outcome outcome = Outcome::kFailed;
   os::Handle handle = os::kNoChannel;

@@ -21,6 +21,7 @@ struct FakeJournal {
   std::string bytes;
   std::size_t room = static_cast<std::size_t>(-1);
   int open_error = 0;
+  int read_error = 0;
   std::vector<std::uint64_t> cuts;
   int syncs = 0;
 
@@ -32,6 +33,7 @@ struct FakeJournal {
       return Current()->open_error;
     };
     calls.read_at = [](os::Handle, std::uint64_t offset, unsigned char* into, std::size_t size) {
+      if (Current()->read_error != 0) return os::IoResult{0, Current()->read_error};
       const std::string& bytes = Current()->bytes;
       const std::size_t count = offset < bytes.size() ? std::min(size, bytes.size() - offset) : 0;
       bytes.copy(reinterpret_cast<char*>(into), count, offset);
@@ -93,6 +95,11 @@ TEST(OpenJournal, ReadsItWholeOrSaysWhyNot) {
     EXPECT_EQ(journal.outcome, c.outcome) << c.error;
     EXPECT_EQ(journal.error, c.error);
   }
+  fake.open_error = 0;
+  fake.read_error = EIO;
+  journal = OpenJournal("TWINSIFT.REV", 100);
+  EXPECT_EQ(journal.outcome, Journal::Outcome::kUnread);
+  EXPECT_EQ(journal.error, EIO);
 }
 
 }  // namespace

@@ -1,0 +1,199 @@
+// Every call a review makes through the operating-system seam is made to
+// fail, one after another, and the review is checked: it stops with an
+// error said on standard error, never crashes, leaves the user file as it
+// was, and TWINSIFT.REV holds whole lines only, the verdicts of a review
+// that did not fail up to some point: no verdict written before the fault
+// is lost.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "pairs/review_mode.h"
+#include "runtime/os.h"
+#include "temp_dir.h"
+#include "user_record_writer.h"
+
+namespace twinsift {
+namespace {
+
+enum class Fault { kNone, kError, kShortAppend };
+
+// The injection, set in the child before the review.
+Fault fault = Fault::kNone;
+int fail_at = 0;
+int calls = 0;
+std::string answers;  // what standard input holds
+
+bool Inject() {
+  return ++calls == fail_at;
+}
+
+// 2026-12-31 23:59:59 UTC, so that the verdicts' dates are known.
+constexpr std::int64_t kNow = 1798761599;
+
+os::Calls Faulty() {
+  os::Calls seam = os::SystemCalls();
+  seam.path_kind = [](const char* name) {
+    if (Inject()) return os::PathKind::kNone;
+    return os::SystemCalls().path_kind(name);
+  };
+  seam.open_read = [](const char* name, os::Handle* handle) {
+    if (Inject()) return EIO;
+    return os::SystemCalls().open_read(name, handle);
+  };
+  seam.open_journal = [](const char* name, os::Handle* handle) {
+    if (Inject()) return EIO;
+    return os::SystemCalls().open_journal(name, handle);
+  };
+  seam.read_at = [](os::Handle handle, std::uint64_t offset, unsigned char* into,
+                    std::size_t size) {
+    if (Inject()) return os::IoResult{0, EIO};
+    return os::SystemCalls().read_at(handle, offset, into, size);
+  };
+  seam.discard_from = [](os::Handle handle, std::uint64_t offset) {
+    if (Inject()) return os::IoResult{0, EIO};
+    return os::SystemCalls().discard_from(handle, offset);
+  };
+  seam.append = [](os::Handle handle, const unsigned char* bytes, std::size_t size) {
+    if (!Inject()) return os::SystemCalls().append(handle, bytes, size);
+    if (fault == Fault::kError) return os::IoResult{0, EIO};
+    const os::IoResult half = os::SystemCalls().append(handle, bytes, size / 2);
+    return os::IoResult{half.bytes, ENOSPC};
+  };
+  seam.cut = [](os::Handle handle, std::uint64_t size) {
+    if (Inject()) return EIO;
+    return os::SystemCalls().cut(handle, size);
+  };
+  seam.sync = [](os::Handle handle) {
+    if (Inject()) return EIO;
+    return os::SystemCalls().sync(handle);
+  };
+  seam.write = [](os::Handle handle, const unsigned char* bytes, std::size_t size) {
+    // The error stop's own message is not a call of the review.
+    if (handle == os::kStdErr) return os::SystemCalls().write(handle, bytes, size);
+    if (Inject()) return os::IoResult{0, EIO};
+    return os::SystemCalls().write(handle, bytes, size);
+  };
+  seam.close = [](os::Handle handle) {
+    const int closed = os::SystemCalls().close(handle);
+    return Inject() ? EIO : closed;
+  };
+  seam.read_input = [](unsigned char* into, std::size_t size) {
+    if (Inject()) return os::IoResult{0, EIO};
+    const std::size_t count = answers.copy(reinterpret_cast<char*>(into), size);
+    answers.erase(0, count);
+    return os::IoResult{count, 0};
+  };
+  seam.is_terminal = [](os::Handle) { return false; };
+  seam.now = [] { return kNow; };
+  return seam;
+}
+
+struct Outcome {
+  int exit_code = -1;
+  bool crashed = false;
+  std::string errors;
+  std::string journal;
+  int calls = 0;  // made by a review without a fault
+};
+
+Outcome Review(const testing::TempDir& dir, Fault how, int at) {
+  const std::string errors_path = dir / "errors";
+  const std::string calls_path = dir / "calls";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::chdir(dir.path().c_str()) != 0) std::_Exit(90);
+    ::dup2(::open("/dev/null", O_WRONLY), 1);
+    ::dup2(::open(errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+    fault = how;
+    fail_at = at;
+    answers = "y\nn\ny\nq\n";
+    os::Os() = Faulty();
+    const auto user_file = std::make_unique<UserFile>();
+    ReviewPairs("USERFILE.DAT", *user_file);
+    std::FILE* count = std::fopen(calls_path.c_str(), "w");
+    std::fprintf(count, "%d\n", calls);
+    std::fclose(count);
+    std::_Exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  Outcome outcome;
+  outcome.crashed = !WIFEXITED(status);
+  if (WIFEXITED(status)) outcome.exit_code = WEXITSTATUS(status);
+  outcome.errors = dir.Read("errors");
+  outcome.journal = dir.Exists("TWINSIFT.REV") ? dir.Read("TWINSIFT.REV") : "";
+  if (dir.Exists("calls")) outcome.calls = std::atoi(dir.Read("calls").c_str());
+  return outcome;
+}
+
+// Three people registered twice among 40 strangers.
+std::string UserFileOfTwins() {
+  std::string file(kUserRecordSize, '\x5A');
+  for (int n = 0; n < 40; ++n) {
+    const std::string tag(1, static_cast<char>('A' + n % 26));
+    const std::string name = "Xen" + tag + std::to_string(n) + " Ull" + tag + tag;
+    tools::AppendRecord(file, tools::EncodeUser({name, "qz" + std::to_string(n * 7919),
+                                                 "606-555-" + std::to_string(1000 + n),
+                                                 120000 + 37 * n}));
+  }
+  for (const std::string name : {"Anna Berg", "Carl Dunn", "Eva Fisk"}) {
+    const tools::UserFields user{name, "pw" + name.substr(0, 3), "212-555-01" + name.substr(1, 2),
+                                 140000 + static_cast<int>(name[0])};
+    tools::AppendRecord(file, tools::EncodeUser(user));
+    tools::AppendRecord(file, tools::EncodeUser(user));
+  }
+  return file;
+}
+
+void CheckEveryFault(Fault how) {
+  testing::TempDir dir;
+  const std::string user_bytes = UserFileOfTwins();
+  // One verdict kept, and a torn line the review cuts off first.
+  const std::string kept = "twinsift verdicts 1\n1\t2\tdifferent\t2026-12-30\t00000000\n";
+  dir.Write("USERFILE.DAT", user_bytes);
+  dir.Write("TWINSIFT.REV", kept + "3\t4\tsa");
+  const Outcome clean = Review(dir, Fault::kNone, 0);
+  ASSERT_EQ(clean.exit_code, 0) << clean.errors;
+  const std::string complete = clean.journal;
+  ASSERT_EQ(complete.compare(0, kept.size(), kept), 0);
+  // The y, n and y of three questions, on the day of the clock.
+  ASSERT_EQ(std::count(complete.begin(), complete.end(), '\n'), 5) << complete;
+  EXPECT_NE(complete.find("\tsame\t2026-12-31\t"), std::string::npos);
+  for (int at = 1; at <= clean.calls; ++at) {
+    dir.Write("TWINSIFT.REV", kept + "3\t4\tsa");
+    const Outcome run = Review(dir, how, at);
+    SCOPED_TRACE("call " + std::to_string(at));
+    ASSERT_FALSE(run.crashed);
+    EXPECT_EQ(dir.Read("USERFILE.DAT"), user_bytes);
+    if (run.exit_code == 0) continue;  // a fault of no consequence (a call it makes again)
+    EXPECT_NE(run.errors, "");
+    EXPECT_NE(run.exit_code, 255);
+    if (run.journal == kept + "3\t4\tsa") continue;  // stopped before the cut
+    // Whole lines, the clean review's up to some point, and never fewer
+    // than those kept before it began.
+    ASSERT_FALSE(run.journal.empty());
+    EXPECT_EQ(run.journal.back(), '\n') << run.journal;
+    EXPECT_EQ(complete.compare(0, run.journal.size(), run.journal), 0) << run.journal;
+    EXPECT_GE(run.journal.size(), kept.size());
+  }
+}
+
+TEST(ReviewFaultAtN, EveryCallFailingWithAnError) {
+  CheckEveryFault(Fault::kError);
+}
+
+TEST(ReviewFaultAtN, EveryAppendStoringPartOfItsLine) {
+  CheckEveryFault(Fault::kShortAppend);
+}
+
+}  // namespace
+}  // namespace twinsift

@@ -311,6 +311,15 @@ bool RunningTwinsift::WaitFor(const std::string& text) {
   return true;
 }
 
+void RunningTwinsift::Type(const std::string& text) {
+  if (::write(input_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+    ADD_FAILURE() << "cannot write to the program's standard input";
+}
+
+void RunningTwinsift::Interrupt() {
+  ::kill(pid_, SIGINT);
+}
+
 int RunningTwinsift::Finish() {
   if (input_ >= 0) ::close(input_);
   input_ = -1;

@@ -80,6 +80,10 @@ class RunningTwinsift {
   // Reads its standard output until `text` has come, for at most ten
   // seconds; false if it never did.
   bool WaitFor(const std::string& text);
+  // Writes `text` to its standard input.
+  void Type(const std::string& text);
+  // Sends it SIGINT, as Ctrl-C would.
+  void Interrupt();
   // Closes its standard input and waits for its end: its exit code.
   int Finish();
   const std::string& screen() const { return screen_; }

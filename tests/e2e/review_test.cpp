@@ -211,6 +211,36 @@ TEST(Review, OnATerminalOneKeyAnswers) {
   EXPECT_NE(lines[2].find("\tdifferent\t"), std::string::npos);
 }
 
+// Ctrl-C while a script's review waits for its next answer ends it as a
+// break, status 255 and "^C" on the screen, every answer given kept; a
+// standard output onto TWINSIFT.REV itself is refused before anything is
+// written.
+TEST(Review, ABreakWhileItWaitsKeepsTheAnswersGiven) {
+  if (TargetIsWindows()) GTEST_SKIP() << "SIGINT is no Windows break";
+  TempDir dir;
+  const std::vector<UserFields> users = RegisteredTwice();
+  dir.Write("USERFILE.DAT", UserFileBytes(users));
+  RunningTwinsift review(dir.path(), {"--review"});
+  ASSERT_TRUE(review.WaitFor("to judge")) << review.screen();
+  review.Type("y\n");
+  ASSERT_TRUE(review.WaitFor("\nPair 2")) << review.screen();
+  review.Interrupt();
+  EXPECT_EQ(review.Finish(), 255);
+  EXPECT_EQ(review.screen().substr(review.screen().size() - 3), "^C\n");
+  const std::vector<Records> asked = QuestionsAsked(review.screen());
+  ASSERT_EQ(asked.size(), 2u);
+  const std::string kept = std::string(kHeader) + VerdictLine(users, asked[0], "same");
+  EXPECT_EQ(dir.Read("TWINSIFT.REV"), kept);
+
+  RunOptions onto = Answering("y\n");
+  onto.stdout_path = dir / "TWINSIFT.REV";
+  onto.append = true;
+  const RunResult refused = RunOn(dir, UserFileBytes(users), onto);
+  EXPECT_EQ(refused.exit_code, 5);
+  EXPECT_EQ(refused.errors, "Runtime error 005 at 0003:0001.\n");
+  EXPECT_EQ(dir.Read("TWINSIFT.REV"), kept);
+}
+
 // A torn last line (a power cut in a write) is said, cut off, and the next
 // verdict follows the last whole one.
 TEST(Review, ATornLineIsCutOffBeforeTheNextVerdict) {

@@ -179,6 +179,13 @@ void ShowTally(const Tally& tally) {
       .Show();
 }
 
+// The operator's verdict on users `pair.a` and `pair.b` as they are now.
+Verdict VerdictOn(const PairsModeStorage& storage, const ComparedPair& pair, Answer answer) {
+  return {static_cast<std::uint16_t>(pair.a + 1), static_cast<std::uint16_t>(pair.b + 1),
+          answer == Answer::kSame ? Judged::kSame : Judged::kDifferent,
+          Fingerprint(UserAsJudged(storage, pair.a), UserAsJudged(storage, pair.b))};
+}
+
 void Review(const char* user_file_name, UserFile& file, PairsModeStorage& storage) {
   VerdictJournal journal;
   ReadPairUsers(user_file_name, file, storage);
@@ -202,11 +209,8 @@ void Review(const char* user_file_name, UserFile& file, PairsModeStorage& storag
       ++tally.skipped;
       continue;
     }
-    const Judged judged = answer == Answer::kSame ? Judged::kSame : Judged::kDifferent;
-    journal.Append({static_cast<std::uint16_t>(pair.a + 1), static_cast<std::uint16_t>(pair.b + 1),
-                    judged,
-                    Fingerprint(UserAsJudged(storage, pair.a), UserAsJudged(storage, pair.b))});
-    ++(judged == Judged::kSame ? tally.same : tally.different);
+    journal.Append(VerdictOn(storage, pair, answer));
+    ++(answer == Answer::kSame ? tally.same : tally.different);
   }
   tally.not_asked = questions.size() - asked;
   journal.Close();

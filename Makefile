@@ -116,7 +116,7 @@ fuzz:
 	@cmake -S . -B $(FUZZ_BUILD) $(QUIET_CMAKE) -DCMAKE_CXX_COMPILER=clang++ -DTWINSIFT_FUZZ=ON \
 	  -DTWINSIFT_TESTS=OFF >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
-	@for target in record userfile; do \
+	@for target in record userfile verdicts; do \
 	  mkdir -p $(FUZZ_BUILD)/corpus-$$target && \
 	  cp fuzz/corpus/$$target/* $(FUZZ_BUILD)/corpus-$$target/ && \
 	  $(FUZZ_BUILD)/$${target}_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=20000 \

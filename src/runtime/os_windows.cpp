@@ -78,6 +78,35 @@ bool OwnedByAnother(HANDLE file) {
   return another;
 }
 
+// Writes all `size` bytes at the file pointer, or from offset `*at`, in
+// pieces of at most 1 GiB, or reports why not.
+IoResult WriteAll(HANDLE file, const unsigned char* bytes, std::size_t size,
+                  const std::uint64_t* at) {
+  IoResult result;
+  while (result.bytes < size) {
+    const auto want =
+        static_cast<DWORD>(size - result.bytes > 0x40000000 ? 0x40000000 : size - result.bytes);
+    OVERLAPPED where = {};
+    if (at != nullptr) {
+      const std::uint64_t offset = *at + result.bytes;
+      where.Offset = static_cast<DWORD>(offset);
+      where.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    }
+    DWORD put = 0;
+    if (!::WriteFile(file, bytes + result.bytes, want, &put, at != nullptr ? &where : nullptr)) {
+      result.error = static_cast<int>(::GetLastError());
+      break;
+    }
+    // A write that stores nothing and names no error: the disk is full.
+    if (put == 0) {
+      result.error = ERROR_DISK_FULL;
+      break;
+    }
+    result.bytes += put;
+  }
+  return result;
+}
+
 }  // namespace
 
 namespace system {
@@ -151,26 +180,8 @@ int OpenJournal(const char* name, Handle* handle) {
 IoResult Append(Handle handle, const unsigned char* bytes, std::size_t size) {
   LARGE_INTEGER end;
   if (!::GetFileSizeEx(Native(handle), &end)) return {0, static_cast<int>(::GetLastError())};
-  IoResult result;
-  while (result.bytes < size) {
-    const auto want =
-        static_cast<DWORD>(size - result.bytes > 0x40000000 ? 0x40000000 : size - result.bytes);
-    const auto at = static_cast<std::uint64_t>(end.QuadPart) + result.bytes;
-    OVERLAPPED where = {};
-    where.Offset = static_cast<DWORD>(at);
-    where.OffsetHigh = static_cast<DWORD>(at >> 32);
-    DWORD put = 0;
-    if (!::WriteFile(Native(handle), bytes + result.bytes, want, &put, &where)) {
-      result.error = static_cast<int>(::GetLastError());
-      break;
-    }
-    if (put == 0) {
-      result.error = ERROR_DISK_FULL;
-      break;
-    }
-    result.bytes += put;
-  }
-  return result;
+  const auto at = static_cast<std::uint64_t>(end.QuadPart);
+  return WriteAll(Native(handle), bytes, size, &at);
 }
 
 int Cut(Handle handle, std::uint64_t size) {
@@ -233,23 +244,7 @@ IoResult DiscardFrom(Handle handle, std::uint64_t offset) {
 }
 
 IoResult Write(Handle handle, const unsigned char* bytes, std::size_t size) {
-  IoResult result;
-  while (result.bytes < size) {
-    const auto want =
-        static_cast<DWORD>(size - result.bytes > 0x40000000 ? 0x40000000 : size - result.bytes);
-    DWORD put = 0;
-    if (!::WriteFile(Native(handle), bytes + result.bytes, want, &put, nullptr)) {
-      result.error = static_cast<int>(::GetLastError());
-      break;
-    }
-    // A write that stores nothing and names no error: the disk is full.
-    if (put == 0) {
-      result.error = ERROR_DISK_FULL;
-      break;
-    }
-    result.bytes += put;
-  }
-  return result;
+  return WriteAll(Native(handle), bytes, size, nullptr);
 }
 
 int Close(Handle handle) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/checks_run.h"
+#include "forked_run.h"
 #include "runtime/os.h"
 #include "temp_dir.h"
 #include "user_record_writer.h"
@@ -121,13 +122,9 @@ struct Outcome {
 // The run as the program makes it, in a child, in `dir`.
 Outcome Run(const testing::TempDir& dir, Fault how, int at) {
   const std::string log_path = dir / "injected";
-  const std::string errors_path = dir / "errors";
   const std::string calls_path = dir / "calls";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::chdir(dir.path().c_str()) != 0) std::_Exit(90);
-    ::dup2(::open("/dev/null", O_WRONLY), 1);
-    ::dup2(::open(errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+  Outcome outcome;
+  outcome.exit_code = testing::RunForked(dir, [&] {
     injected_log = std::fopen(log_path.c_str(), "w");
     fault = how;
     fail_at = at;
@@ -136,13 +133,8 @@ Outcome Run(const testing::TempDir& dir, Fault how, int at) {
     std::FILE* count = std::fopen(calls_path.c_str(), "w");
     std::fprintf(count, "%d\n", calls);
     std::fclose(count);
-    std::_Exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  Outcome outcome;
-  outcome.crashed = !WIFEXITED(status);
-  if (WIFEXITED(status)) outcome.exit_code = WEXITSTATUS(status);
+  });
+  outcome.crashed = outcome.exit_code < 0;
   outcome.errors = dir.Read("errors");
   outcome.report = dir.Exists("TWINSIFT.DUP") ? dir.Read("TWINSIFT.DUP") : "(none)";
   const std::string injected = dir.Read("injected");

@@ -187,6 +187,25 @@ int OpenTerminal(int* master) {
 
 using Deadline = std::chrono::steady_clock::time_point;
 
+// Reads what `fd` brings into `bytes` until it ends (EIO once the last
+// slave end of a terminal is closed) or the deadline passes, false then,
+// or until `enough(bytes)` after a piece, true then.
+template <typename Enough>
+bool ReadInto(int fd, Deadline deadline, std::string& bytes, Enough enough) {
+  char chunk[4096];
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    struct pollfd ready = {fd, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) == 0) return false;
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    bytes.append(chunk, static_cast<std::size_t>(got));
+    if (enough(bytes)) return true;
+  }
+}
+
 // Reads everything the child writes until it closes its end or the
 // deadline passes. Once a whole line holding `cue` has arrived, `on_cue`
 // runs once.
@@ -194,22 +213,14 @@ template <typename OnCue>
 std::string ReadUntilClosed(int fd, Deadline deadline, const std::string& cue, OnCue on_cue) {
   std::string bytes;
   bool cue_seen = false;
-  char chunk[4096];
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    struct pollfd ready = {fd, POLLIN, 0};
-    if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) == 0) break;
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;  // EIO once the last slave end is closed
-    bytes.append(chunk, static_cast<std::size_t>(got));
-    if (!cue_seen && bytes.find(cue) != std::string::npos &&
-        bytes.find('\n', bytes.find(cue)) != std::string::npos) {
+  ReadInto(fd, deadline, bytes, [&](const std::string& read) {
+    if (!cue_seen && read.find(cue) != std::string::npos &&
+        read.find('\n', read.find(cue)) != std::string::npos) {
       cue_seen = true;
       on_cue();
     }
-  }
+    return false;
+  });
   return bytes;
 }
 
@@ -222,18 +233,9 @@ std::string ReadAndType(int fd, Deadline deadline, pid_t child, const std::strin
   std::size_t typed = 0;
   std::size_t cues = 0;
   std::size_t looked_from = 0;
-  char chunk[4096];
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    struct pollfd ready = {fd, POLLIN, 0};
-    if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) == 0) break;
-    const ssize_t got = ::read(fd, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    bytes.append(chunk, static_cast<std::size_t>(got));
-    for (std::size_t at = bytes.find(cue, looked_from); at != std::string::npos;
-         at = bytes.find(cue, looked_from)) {
+  ReadInto(fd, deadline, bytes, [&](const std::string& read) {
+    for (std::size_t at = read.find(cue, looked_from); at != std::string::npos;
+         at = read.find(cue, looked_from)) {
       ++cues;
       looked_from = at + cue.size();
     }
@@ -242,7 +244,8 @@ std::string ReadAndType(int fd, Deadline deadline, pid_t child, const std::strin
       if (::write(fd, &keys[typed], 1) != 1) ADD_FAILURE() << "cannot type on the terminal";
       ++typed;
     }
-  }
+    return false;
+  });
   return bytes;
 }
 
@@ -296,19 +299,9 @@ RunningTwinsift::~RunningTwinsift() {
 }
 
 bool RunningTwinsift::WaitFor(const std::string& text) {
-  const Deadline deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  char chunk[4096];
-  while (screen_.find(text) == std::string::npos) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    struct pollfd ready = {output_, POLLIN, 0};
-    if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) == 0) return false;
-    const ssize_t got = ::read(output_, chunk, sizeof chunk);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    screen_.append(chunk, static_cast<std::size_t>(got));
-  }
-  return true;
+  if (screen_.find(text) != std::string::npos) return true;
+  return ReadInto(output_, std::chrono::steady_clock::now() + std::chrono::seconds(10), screen_,
+                  [&](const std::string& read) { return read.find(text) != std::string::npos; });
 }
 
 void RunningTwinsift::Type(const std::string& text) {

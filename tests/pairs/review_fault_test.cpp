@@ -6,16 +6,13 @@
 // is lost.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "forked_run.h"
 #include "pairs/review_mode.h"
 #include "runtime/os.h"
 #include "temp_dir.h"
@@ -106,13 +103,9 @@ struct Outcome {
 };
 
 Outcome Review(const testing::TempDir& dir, Fault how, int at) {
-  const std::string errors_path = dir / "errors";
   const std::string calls_path = dir / "calls";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::chdir(dir.path().c_str()) != 0) std::_Exit(90);
-    ::dup2(::open("/dev/null", O_WRONLY), 1);
-    ::dup2(::open(errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+  Outcome outcome;
+  outcome.exit_code = testing::RunForked(dir, [&] {
     fault = how;
     fail_at = at;
     answers = "y\nn\ny\nq\n";
@@ -122,13 +115,8 @@ Outcome Review(const testing::TempDir& dir, Fault how, int at) {
     std::FILE* count = std::fopen(calls_path.c_str(), "w");
     std::fprintf(count, "%d\n", calls);
     std::fclose(count);
-    std::_Exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  Outcome outcome;
-  outcome.crashed = !WIFEXITED(status);
-  if (WIFEXITED(status)) outcome.exit_code = WEXITSTATUS(status);
+  });
+  outcome.crashed = outcome.exit_code < 0;
   outcome.errors = dir.Read("errors");
   outcome.journal = dir.Exists("TWINSIFT.REV") ? dir.Read("TWINSIFT.REV") : "";
   if (dir.Exists("calls")) outcome.calls = std::atoi(dir.Read("calls").c_str());

@@ -72,6 +72,30 @@ IoResult ReadInput(unsigned char* into, std::size_t size) {
   return {got, 0};
 }
 
+// The next key pressed that types a character, from the console's input
+// records, looking for a break this often while none comes: a console may
+// take Ctrl-C for a break even with its processing off, and a read would
+// wait on.
+IoResult NextTypedKey(HANDLE input, unsigned char* key) {
+  constexpr DWORD kBreakLookMilliseconds = 250;
+  for (;;) {
+    if (break_pending.load()) return {0, kBroken};
+    const DWORD waited = ::WaitForSingleObject(input, kBreakLookMilliseconds);
+    if (waited == WAIT_TIMEOUT) continue;
+    if (waited != WAIT_OBJECT_0) return {0, static_cast<int>(::GetLastError())};
+    INPUT_RECORD record;
+    DWORD got = 0;
+    if (!::ReadConsoleInputA(input, &record, 1, &got)) {
+      return {0, static_cast<int>(::GetLastError())};
+    }
+    if (got == 1 && record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
+        record.Event.KeyEvent.uChar.AsciiChar != 0) {
+      *key = static_cast<unsigned char>(record.Event.KeyEvent.uChar.AsciiChar);
+      return {1, 0};
+    }
+  }
+}
+
 // The console's modes are changed only while the key is awaited; with its
 // processing of Ctrl-C off, Ctrl-C comes as the key 3. Keys typed before
 // the question was shown are dropped: they were not its answer.
@@ -82,17 +106,8 @@ IoResult ReadKey(unsigned char* key) {
   constexpr DWORD kLineModes = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT;
   if (!::SetConsoleMode(input, saved & ~kLineModes)) return {0, static_cast<int>(::GetLastError())};
   ::FlushConsoleInputBuffer(input);
-  IoResult result;
-  char typed = 0;
-  DWORD got = 0;
-  if (!::ReadConsoleA(input, &typed, 1, &got, nullptr)) {
-    result.error = static_cast<int>(::GetLastError());
-  } else if (got == 1) {
-    *key = static_cast<unsigned char>(typed);
-    result.bytes = 1;
-  }
+  const IoResult result = NextTypedKey(input, key);
   ::SetConsoleMode(input, saved);
-  if (result.bytes == 0 && result.error == 0 && break_pending.load()) result.error = kBroken;
   return result;
 }
 

@@ -240,7 +240,12 @@ std::string ReadAndType(int fd, Deadline deadline, pid_t child, const std::strin
       looked_from = at + cue.size();
     }
     while (typed < cues && typed < keys.size()) {
-      WaitUntilWaitingForInput(child);
+      // Wine's console waits in a process of its own.
+      if (TargetIsWindows()) {
+        ::usleep(1500000);
+      } else {
+        WaitUntilWaitingForInput(child);
+      }
       if (::write(fd, &keys[typed], 1) != 1) ADD_FAILURE() << "cannot type on the terminal";
       ++typed;
     }

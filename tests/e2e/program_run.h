@@ -48,7 +48,7 @@ struct RunOptions {
   // controlling terminal, and each of these keys typed on it in turn, once
   // the screen shows `key_cue` once more and the program waits for input.
   std::string keys;
-  std::string key_cue = "q quit: ";
+  std::string key_cue = "q quit:";
   std::vector<std::string> arguments;  // after the program's name
   std::string binary;                  // this program instead of the build's, when set
   long file_size_limit = 0;            // RLIMIT_FSIZE in bytes, 0 for none

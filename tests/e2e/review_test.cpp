@@ -187,18 +187,24 @@ TEST(Review, SkipQuitAndAnAnswerThatIsNone) {
 
 // On a terminal one key answers, without Enter; Ctrl-C ends the review as
 // a break, every answer given before it kept.
+// Under Wine the terminal is the console of Wine's own, which moves the
+// cursor about with escape sequences of its own between the texts.
 TEST(Review, OnATerminalOneKeyAnswers) {
-  if (TargetIsWindows()) GTEST_SKIP() << "Wine's console is no pseudo-terminal";
   TempDir dir;
   const std::vector<UserFields> users = RegisteredTwice();
   RunOptions options = Arguments({"--review"});
   options.keys = "yN\x03";
   const RunResult review = RunOn(dir, UserFileBytes(users), options);
   EXPECT_EQ(review.exit_code, 255);
-  EXPECT_NE(review.screen.find("Same person? y yes, n no, s skip, q quit: y\r\n"),
-            std::string::npos)
-      << review.screen;
-  EXPECT_EQ(review.screen.substr(review.screen.size() - 4), "^C\r\n");
+  if (!TargetIsWindows()) {
+    EXPECT_NE(review.screen.find("Same person? y yes, n no, s skip, q quit: y\r\n"),
+              std::string::npos)
+        << review.screen;
+    EXPECT_EQ(review.screen.substr(review.screen.size() - 4), "^C\r\n");
+  } else {
+    EXPECT_NE(review.screen.find("^C", review.screen.rfind("q quit:")), std::string::npos)
+        << review.screen;
+  }
   const std::vector<std::string> lines = [&] {
     std::vector<std::string> read;
     std::istringstream text(dir.Read("TWINSIFT.REV"));

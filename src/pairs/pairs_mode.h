@@ -5,10 +5,7 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 
-#include "pairs/pair_format.h"
-#include "pairs/pair_list.h"
 #include "userfile/user_file.h"
 
 namespace twinsift {

@@ -434,30 +434,28 @@ void AppendLeftOut(std::string& out, const ListSummary& summary, const ListStyle
   }
 }
 
-// What the operator's verdicts did, where there were any.
+// What the operator's verdicts did, a line for each count that is not 0.
 void AppendVerdictCounts(std::string& out, const ListSummary& summary, const ListStyle& style) {
-  const VerdictCounts& verdicts = summary.verdicts;
-  if (summary.counts.confirmed != 0) {
-    AppendPlural(out, summary.counts.confirmed, "pair", "pairs");
-    AppendLine(out,
-               summary.counts.confirmed == 1
-                   ? " is confirmed: the operator judged it one person."
-                   : " are confirmed: the operator judged them one person.",
-               style);
-  }
-  if (verdicts.different != 0) {
-    AppendPlural(out, verdicts.different, "pair", "pairs");
-    AppendLine(out,
-               verdicts.different == 1 ? " the operator judged two people is not listed."
-                                       : " the operator judged two people are not listed.",
-               style);
-  }
-  if (verdicts.stale != 0) {
-    AppendPlural(out, verdicts.stale, "verdict", "verdicts");
-    AppendLine(out,
-               verdicts.stale == 1 ? " no longer matches its records and was left out."
-                                   : " no longer match their records and were left out.",
-               style);
+  struct CountLine {
+    std::uint64_t count;
+    std::string_view one, many;            // what is counted
+    std::string_view rest_one, rest_many;  // and the rest of the line
+  };
+  const CountLine lines[] = {
+      {summary.counts.confirmed, "pair", "pairs",
+       " is confirmed: the operator judged it one person.",
+       " are confirmed: the operator judged them one person."},
+      {summary.verdicts.different, "pair", "pairs",
+       " the operator judged two people is not listed.",
+       " the operator judged two people are not listed."},
+      {summary.verdicts.stale, "verdict", "verdicts",
+       " no longer matches its records and was left out.",
+       " no longer match their records and were left out."},
+  };
+  for (const CountLine& line : lines) {
+    if (line.count == 0) continue;
+    AppendPlural(out, line.count, line.one, line.many);
+    AppendLine(out, line.count == 1 ? line.rest_one : line.rest_many, style);
   }
 }
 

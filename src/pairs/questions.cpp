@@ -16,12 +16,11 @@ std::vector<ComparedPair> ReviewQuestions(const PairListStorage& storage) {
   const auto distance = [threshold](const ComparedPair& pair) {
     return pair.total >= threshold ? pair.total - threshold : threshold - pair.total;
   };
-  std::stable_sort(questions.begin(), questions.end(),
-                   [&](const ComparedPair& x, const ComparedPair& y) {
-                     const MilliBits dx = distance(x);
-                     const MilliBits dy = distance(y);
-                     return dx != dy ? dx < dy : Stronger(x, y);
-                   });
+  std::sort(questions.begin(), questions.end(), [&](const ComparedPair& x, const ComparedPair& y) {
+    const MilliBits dx = distance(x);
+    const MilliBits dy = distance(y);
+    return dx != dy ? dx < dy : Stronger(x, y);
+  });
   return questions;
 }
 

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace twinsift::e2e {
 
@@ -66,6 +67,16 @@ std::vector<std::string> CommandLine(const RunOptions& options) {
   }
   words.insert(words.end(), options.arguments.begin(), options.arguments.end());
   return words;
+}
+
+// Runs the command line in place of this process, or ends it with 127.
+[[noreturn]] void Exec(std::vector<std::string> words) {
+  std::vector<char*> argv;
+  for (std::string& word : words)
+    argv.push_back(word.data());
+  argv.push_back(nullptr);
+  ::execv(argv[0], argv.data());
+  _exit(127);
 }
 
 void SetLimit(int resource, long value) {
@@ -136,13 +147,7 @@ bool HideDevices() {
   SetLimit(RLIMIT_STACK, options.stack_limit);
   SetLimit(RLIMIT_NOFILE, options.open_files_limit);
   SetLimit(RLIMIT_AS, options.address_space_limit);
-  std::vector<std::string> words = CommandLine(options);
-  std::vector<char*> argv;
-  for (std::string& word : words)
-    argv.push_back(word.data());
-  argv.push_back(nullptr);
-  ::execv(argv[0], argv.data());
-  _exit(127);
+  Exec(CommandLine(options));
 }
 
 // Until `child` waits in a write (its terminal's buffer full, nobody
@@ -286,12 +291,7 @@ RunningTwinsift::RunningTwinsift(const std::string& dir,
     for (int fd = 3; fd < 1024; ++fd)
       ::close(fd);
     if (::chdir(dir.c_str()) != 0) _exit(126);
-    std::vector<char*> argv;
-    for (std::string& word : words)
-      argv.push_back(word.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    _exit(127);
+    Exec(std::move(words));
   }
   ::close(to_child[0]);
   ::close(from_child[1]);

@@ -45,21 +45,25 @@ constexpr std::string_view kUsage =
     "  none; phones as area-exchange-line in one of several ways of writing\n"
     "  (212-555-1234, (212)5551234, 2125551234, 212 555 1234, +1 212 555 1234,\n"
     "  cut to the field's 12 characters), 4 % none; passwords popular (15 %),\n"
-    "  a word and digits (45 %), the first name and a year (20 %) or random (20 %).\n"
+    "  a word and digits (40 %), made of one's own name (25 %: the first name and\n"
+    "  a year, an initial and the surname with digits, first.surname with digits,\n"
+    "  the first name with its accents left out) or random (20 %).\n"
     "- Households (plain 9 %, disguised 14 % of people): two to four people of\n"
     "  one surname, one phone (often written alike) and, for half of them, one\n"
-    "  password; a few of them sibling twins, born the same day, and some (15 %)\n"
-    "  a parent and a child of one first name, 20 to 35 years apart, the child\n"
-    "  often a Jr and the parent then maybe a Sr.\n"
-    "- Re-registrations (plain 5 %, disguised 6 % of people; one in eight of\n"
-    "  them a third time), each a newer record than the first: the name as it\n"
-    "  was or in other case, without accents, as a nickname (Bob for Robert,\n"
-    "  Peggy for Margaret) or an initial, with a typo, as 'Surname, First' or\n"
-    "  swapped; the phone as it was, written another way, the same seven digits\n"
-    "  after another area code, with a typo, new or left out; the password often\n"
-    "  the first name and a year; the birthdate as it was, a day\n"
-    "  or a digit off, day and month swapped, or left out; the password as it\n"
-    "  was, in other case, with digits added, with a typo, or new.\n"
+    "  password; of a household's second members 12 % are sibling twins, born\n"
+    "  the same day, and 13 % a parent and a child of one first name, 20 to 35\n"
+    "  years apart, the child often a Jr and the parent then maybe a Sr.\n"
+    "- Re-registrations (plain 5 %, disguised 6 % of people; one in twenty of\n"
+    "  them with 3 to 6 records in all, one in eight of the rest a third time),\n"
+    "  each a newer record than the first: the name as it was or in other case,\n"
+    "  without accents, as a nickname (Bob for Robert, Peggy for Margaret) or an\n"
+    "  initial, with a typo, as 'Surname, First' or swapped, as one word (the\n"
+    "  surname or the first name alone), or half swapped (the surname first and\n"
+    "  another word after it); the phone as it was, written another way, the\n"
+    "  same seven digits after another area code, with a typo, new or left out;\n"
+    "  the birthdate as it was (82 %), a day or a digit off, day and month\n"
+    "  swapped (11 %), made up anew (4 %) or left out; the password as it was,\n"
+    "  in other case, with digits added, with a typo, or new.\n"
     "- disguised: one in four re-registrations hides on purpose: another first\n"
     "  name or another surname (a marriage), and a new password.\n";
 
@@ -596,19 +600,51 @@ std::size_t PhoneStyle(Random& random) {
   return 5;
 }
 
-std::string NewPassword(Random& random, const std::string& first) {
+std::string Lower(std::string text) {
+  for (char& c : text)
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// A code page 437 word with its accented letters left out, as a keyboard
+// without them types it ("sa" for "\x8Fsa").
+std::string AccentsDropped(const std::string& word) {
+  std::string plain;
+  for (const char c : word) {
+    if (static_cast<unsigned char>(c) < 0x80) plain += c;
+  }
+  return plain;
+}
+
+// A password made of one's own name: the first name and a year; an initial
+// and the surname with digits; first.surname and digits; the first name
+// with its accents left out, and a year.
+std::string OwnNamePassword(Random& random, const std::string& first, const std::string& surname) {
+  const std::string year = std::to_string(1950 + random.Below(60));
+  const std::string digits = Digits(random, 1 + random.Below(2));
+  switch (random.Below(5)) {
+    case 0:
+    case 1:
+      return Lower(first) + year;
+    case 2:
+      return Lower(first.substr(0, 1) + surname) + digits;
+    case 3:
+      return Lower(first + "." + surname) + digits;
+    default:
+      return Lower(AccentsDropped(first)) + year.substr(random.Chance(0.5) ? 0 : 2);
+  }
+}
+
+std::string NewPassword(Random& random, const std::string& first, const std::string& surname) {
   const std::size_t roll = random.Below(100);
   std::string password;
   if (roll < 15) {
     password = std::string(kPopularPasswords[random.Zipf(std::size(kPopularPasswords))]);
-  } else if (roll < 60) {
+  } else if (roll < 55) {
     password =
         std::string(kWords[random.Below(std::size(kWords))]) + Digits(random, 1 + random.Below(3));
   } else if (roll < 80) {
-    std::string name = first;
-    for (char& c : name)
-      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    password = name + std::to_string(1950 + random.Below(60));
+    password = OwnNamePassword(random, first, surname);
   } else {
     constexpr std::string_view kChars = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
     for (std::size_t n = 0; n < 8; ++n)
@@ -634,7 +670,7 @@ Person NewPerson(Random& random) {
   person.number = std::to_string(2 + random.Below(8));
   person.number += Digits(random, 6);
   person.birthdate = NewBirthdate(random);
-  person.password = NewPassword(random, person.first);
+  person.password = NewPassword(random, person.first, person.surname);
   return person;
 }
 
@@ -709,23 +745,30 @@ std::string AgainName(Random& random, const Person& person) {
   const std::string& first = person.first;
   const std::string& surname = person.surname;
   const std::size_t roll = random.Below(100);
-  if (roll < 62) return person.Name();
-  if (roll < 70) return Cased(random, person.Name());
-  if (roll < 74) {
+  if (roll < 60) return person.Name();
+  if (roll < 68) return Cased(random, person.Name());
+  if (roll < 72) {
     std::string plain;
     for (const char c : person.Name())
       plain += Unaccented(static_cast<unsigned char>(c));
     return plain;
   }
-  if (roll < 84) {
+  if (roll < 82) {
     if (!person.nickname.empty() && random.Chance(0.8)) return person.nickname + " " + surname;
     return first.substr(0, 1) + (random.Chance(0.5) ? ". " : " ") + surname;
   }
-  if (roll < 92)
+  if (roll < 89)
     return random.Chance(0.5) ? Typo(random, first) + " " + surname
                               : first + " " + Typo(random, surname);
-  if (roll < 97) return surname + ", " + first;
-  return surname + " " + first;
+  if (roll < 93) return surname + ", " + first;
+  if (roll < 95) return surname + " " + first;
+  // One word: the surname alone, or the first name alone.
+  if (roll < 98) return random.Chance(0.67) ? surname : first;
+  // Half swapped: the surname where the first name goes, and another word
+  // (a middle name) after it.
+  Person other;
+  DrawFirstName(random, other);
+  return surname + " " + other.first;
 }
 
 std::string AgainPhone(Random& random, const Person& person, const std::string& was) {
@@ -759,7 +802,7 @@ DayNumber AgainBirthdate(Random& random, DayNumber was) {
   if (was == kNoDate) return random.Chance(0.5) ? kNoDate : NewBirthdate(random);
   const std::size_t roll = random.Below(100);
   if (roll < 82) return was;
-  if (roll < 95) {
+  if (roll < 93) {
     Date date = DateOf(was);
     switch (random.Below(5)) {
       case 0:
@@ -780,6 +823,7 @@ DayNumber AgainBirthdate(Random& random, DayNumber was) {
     if (date.day > MonthDays(date.year, date.month)) date.day = MonthDays(date.year, date.month);
     return DayNumberOf(date.year, date.month, date.day);
   }
+  // Made up anew: any day of the years the file holds.
   if (roll < 97) return NewBirthdate(random);
   return kNoDate;
 }
@@ -790,7 +834,7 @@ std::string AgainPassword(Random& random, const Person& person) {
   if (roll < 58) return Cased(random, person.password);
   if (roll < 72) return (person.password + Digits(random, 1 + random.Below(2))).substr(0, 14);
   if (roll < 78) return Typo(random, person.password);
-  return NewPassword(random, person.first);
+  return NewPassword(random, person.first, person.surname);
 }
 
 // A re-registration that hides: another first name or another surname, a
@@ -803,7 +847,7 @@ UserFields Disguise(Random& random, const Person& person, UserFields user) {
   } else {
     user.name = person.first + " " + DrawSurname(random);
   }
-  user.password = NewPassword(random, person.first);
+  user.password = NewPassword(random, person.first, person.surname);
   return user;
 }
 
@@ -835,9 +879,15 @@ std::vector<Person> Household(Random& random, const Person& head) {
     member.surname = head.surname;
     member.area = head.area;
     member.number = head.number;
-    if (shared_password) member.password = head.password;
-    if (n == 1 && random.Chance(0.04)) member.birthdate = head.birthdate;
-    if (n == 1 && random.Chance(0.15) && head.birthdate != kNoDate) {
+    if (shared_password) {
+      member.password = head.password;
+    } else {
+      member.password = NewPassword(random, member.first, member.surname);
+    }
+    if (n == 1 && random.Chance(0.12)) {
+      // Sibling twins: born the same day, other first names.
+      member.birthdate = head.birthdate;
+    } else if (n == 1 && random.Chance(0.15) && head.birthdate != kNoDate) {
       // A child named for the parent, a generation later, maybe a Jr.
       member.first = head.first;
       member.nickname = head.nickname;
@@ -877,8 +927,13 @@ Planted Plant(const Mix& mix, std::size_t count, std::uint64_t seed) {
       planted.users.push_back(Register(random, person));
       planted.people.push_back({planted.users.size()});
       if (random.Chance(mix.twins)) {
-        later.push_back({index, planted.users.size()});
-        if (random.Chance(0.125)) later.push_back({index, planted.users.size()});
+        // One in twenty who register again has 3 to 6 records in all; one
+        // in eight of the rest, three.
+        const std::size_t again = random.Chance(0.05)     ? 2 + random.Below(4)
+                                  : random.Chance(0.125) ? 2
+                                                         : 1;
+        for (std::size_t n = 0; n < again; ++n)
+          later.push_back({index, planted.users.size()});
       }
     }
     // A registration made again comes some time later, always newer.

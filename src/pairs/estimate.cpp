@@ -28,6 +28,7 @@ MilliBits Log2PriorOdds(std::uint64_t twin_pairs, std::size_t users) {
 
 void StartModel(std::span<const PairFields> users, PairModel& model) {
   model.twin = TwinShares(PriorShares());
+  model.household = {};
   model.chance.Sample(users);
   model.log2.Reset();
   MakeLevels(users.size(), model);
@@ -54,6 +55,112 @@ std::uint32_t ChanceOf(Judged judged, MilliBits log2_odds) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr std::size_t kPhone = static_cast<std::size_t>(Field::kPhone);
+constexpr std::size_t kFirst = static_cast<std::size_t>(Field::kFirstName);
+
+bool NamesAgreeAtOnePhone(const Comparison& comparison) {
+  return !comparison.swapped && Agrees(Field::kPhone, comparison[Field::kPhone]) &&
+         Agrees(Field::kFirstName, comparison[Field::kFirstName]) && !InHousehold(comparison);
+}
+
+// The first round's chance of a household pair, in 4096ths: the twins
+// expected among the household pairs, from those whose first names agree
+// at one phone and the prior share of twins whose first names are
+// unrelated, over the household pairs; at most 0.9.
+std::uint32_t FirstRoundHouseholdChance(std::span<const ComparedPair> pairs) {
+  std::uint64_t agreeing = 0;
+  std::uint64_t household = 0;
+  for (const ComparedPair& pair : pairs) {
+    agreeing += NamesAgreeAtOnePhone(pair.comparison) ? 1 : 0;
+    household += InHousehold(pair.comparison) ? 1 : 0;
+  }
+  const FieldTable& first = TableOf(kFirst);
+  std::uint64_t agree_share = 0;
+  std::uint64_t unrelated_share = 0;
+  for (Level level = 0; level < first.count; ++level) {
+    if (first[level].kind == LevelKind::kAgree) agree_share += first[level].prior_m;
+    if (first[level].kind == LevelKind::kDiffer) unrelated_share += first[level].prior_m;
+  }
+  if (household == 0 || agree_share == 0) return 0;
+  const std::uint64_t expected = agreeing * unrelated_share * 4096 / agree_share;
+  return static_cast<std::uint32_t>(std::min<std::uint64_t>(expected / household, 4096 * 9 / 10));
+}
+
+}  // namespace
+
+void HouseholdTally::Add(const Comparison& comparison, const FieldWeights& weights,
+                         MilliBits log2_prior_odds, Judged judged,
+                         std::optional<std::uint32_t> fixed_chance) {
+  const auto chance = [&](MilliBits log2_odds) {
+    return fixed_chance && judged == Judged::kNot ? *fixed_chance : ChanceOf(judged, log2_odds);
+  };
+  for (std::size_t field = 0; field < kFieldCount; ++field) {
+    const Level level = comparison.levels[field];
+    if (field == kPhone || KindOf(field, level) == LevelKind::kMissing) continue;
+    const std::uint32_t twin = chance(weights.total - weights.bits[field] + log2_prior_odds);
+    twin_[field][level] += twin;
+    other_[field][level] += kCertain - twin;
+  }
+  const std::uint32_t twin = chance(weights.total + log2_prior_odds);
+  twins_ += twin;
+  pairs_ += kCertain;
+}
+
+namespace {
+
+// Shares in millionths of each level that has a prior, from a tally and
+// `strength` pairs at the prior's shares.
+std::array<std::uint64_t, kMostLevels> BlendedShares(
+    std::size_t field, const std::array<std::uint64_t, kMostLevels>& tally,
+    const std::array<std::uint64_t, kMostLevels>& prior, std::uint32_t strength) {
+  std::uint64_t counted = 0;
+  std::uint64_t prior_total = 0;
+  for (Level level = 0; level < TableOf(field).count; ++level) {
+    if (KindOf(field, level) == LevelKind::kMissing) continue;
+    counted += tally[level];
+    prior_total += prior[level];
+  }
+  std::array<std::uint64_t, kMostLevels> shares{};
+  const std::uint64_t pseudo = std::uint64_t{strength} * kCertain;
+  for (Level level = 0; level < TableOf(field).count; ++level) {
+    if (KindOf(field, level) == LevelKind::kMissing || prior_total == 0) continue;
+    // The prior's pairs at this level, in 4096ths, then the share.
+    const std::uint64_t prior_pairs = pseudo * prior[level] / prior_total;
+    shares[level] = std::max<std::uint64_t>(
+        (tally[level] + prior_pairs) * 1000000 / std::max<std::uint64_t>(counted + pseudo, 1), 1);
+  }
+  return shares;
+}
+
+}  // namespace
+
+void HouseholdTally::Make(const ShareTable& twin_shares, const ChanceLevels& chance,
+                          std::uint32_t prior_chance, MilliBits log2_prior_odds,
+                          HouseholdWeights& household) const {
+  household.active = true;
+  for (std::size_t field = 0; field < kFieldCount; ++field) {
+    if (field == kPhone) continue;
+    std::array<std::uint64_t, kMostLevels> m_prior{};
+    std::array<std::uint64_t, kMostLevels> u_prior{};
+    for (Level level = 0; level < TableOf(field).count; ++level) {
+      m_prior[level] = twin_shares[field][level];
+      u_prior[level] = chance.PairsAt(field, level);
+    }
+    const auto m = BlendedShares(field, twin_[field], m_prior, kHouseholdPriorStrength);
+    const auto u = BlendedShares(field, other_[field], u_prior, kChancePriorStrength);
+    for (Level level = 0; level < TableOf(field).count; ++level)
+      household.bits[field][level] = u[level] == 0 ? 0 : Log2RatioMilli(m[level], u[level]);
+  }
+  // kChancePriorStrength pairs at the first round's share, and a 4096th
+  // either way, so that neither class is ever certain.
+  const std::uint64_t prior_twins = std::uint64_t{kChancePriorStrength} * prior_chance;
+  const std::uint64_t prior_others = std::uint64_t{kChancePriorStrength} * (kCertain - prior_chance);
+  household.phone_bits =
+      Log2RatioMilli(twins_ + prior_twins + 1, pairs_ - twins_ + prior_others + 1) - log2_prior_odds;
+}
 
 void TwinShareTally::Add(const Comparison& comparison, const FieldWeights& weights,
                          MilliBits log2_prior_odds, Judged judged) {
@@ -91,20 +198,32 @@ ShareTable TwinShareTally::Shares(const ShareTable& prior) const {
 void EstimateModel(std::span<ComparedPair> pairs, std::size_t users, const WeightSources& sources,
                    PairModel& model) {
   const ShareTable prior = PriorShares();
+  const std::uint32_t first_round_chance = FirstRoundHouseholdChance(pairs);
   for (int round = 0; round < kEstimateRounds; ++round) {
     TwinShareTally tally;
+    HouseholdTally household;
     std::uint64_t twin_pairs = 0;
+    const std::optional<std::uint32_t> fixed =
+        round == 0 ? std::optional{first_round_chance} : std::nullopt;
     for (ComparedPair& pair : pairs) {
       const FieldWeights weights = Weigh(pair.comparison, pair.a, pair.b, sources);
       pair.total = weights.total;
+      if (InHousehold(pair.comparison)) {
+        household.Add(pair.comparison, weights, model.log2_prior_odds, pair.judged, fixed);
+        twin_pairs += fixed && pair.judged == Judged::kNot
+                          ? *fixed
+                          : ChanceOf(pair.judged, weights.total + model.log2_prior_odds);
+        continue;
+      }
       tally.Add(pair.comparison, weights, model.log2_prior_odds, pair.judged);
       twin_pairs += ChanceOf(pair.judged, weights.total + model.log2_prior_odds);
     }
-    model.twin = TwinShares(tally.Shares(prior));
-    // Twin pairs, each of two users, number at most half the users: more
-    // would be look-alikes, not twins.
-    model.twin_pairs = std::min<std::uint64_t>(twin_pairs, std::uint64_t{users} * 2048);
+    const ShareTable shares = tally.Shares(prior);
+    model.twin = TwinShares(shares);
+    model.twin_pairs = twin_pairs;
     model.log2_prior_odds = Log2PriorOdds(model.twin_pairs, users);
+    household.Make(shares, model.chance, first_round_chance, model.log2_prior_odds,
+                   model.household);
     MakeLevels(users, model);
   }
   for (ComparedPair& pair : pairs)

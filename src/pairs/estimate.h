@@ -11,12 +11,28 @@
 // prior shares are added, and a share stays within a factor of kMostDrift
 // of the prior. The twins' share is the sum of the chances, with one twin
 // pair and 10 * (users - 1) pairs in all added, as a prior of one user in
-// kPriorOneIn registered twice; no pair past the candidates is a twin, and
-// there are at most half as many twin pairs as users. A pair the operator
+// kPriorOneIn registered twice; no pair past the candidates is a twin. A
+// person with k records makes k(k - 1) / 2 twin pairs, so nothing bounds
+// them by the users. A pair the operator
 // judged is a known twin (the same) or a known stranger (different), with
 // a chance of 1 or 0. The bounds keep the
 // estimate from taking a file's look-alikes (strangers alike in every
 // field in one way) for its twins, which EM left alone is known to do.
+//
+// The household stratum (pairs/weights.h) is estimated beside: its m from
+// its pairs by their chances, each field's from the chance without its own
+// bits and kHouseholdPriorStrength pairs at the file's m; its u from the
+// same pairs by the chance that they are not twins and kChancePriorStrength
+// pairs at the field's chance among random pairs, free to go where the file
+// says (a household shares its family name); its share of twins from the
+// chances and kChancePriorStrength pairs at the first round's share. A stratum's two classes look alike to EM until something tells
+// them apart, so the first round takes every household pair's chance from
+// the file's own ratio instead: the pairs whose phones and first names
+// both agree are mostly twins, and twins show unrelated first names at the
+// m of that level, so that many twins are expected among the household
+// pairs, and the rest are households. A file with no households (an
+// identifier in the phone field) has about that many household pairs, all
+// twins, and its stratum weighs them as the fields apart would.
 //
 // The threshold is the weight at which a pair's chance is kThresholdOdds to
 // 1, a probability of 0.90; the pairs below it can be asked for down to
@@ -24,6 +40,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "pairs/comparisons.h"
@@ -39,11 +56,14 @@ inline constexpr MilliBits kFloorBelowThreshold = 12000;
 inline constexpr int kEstimateRounds = 6;
 // A pair judged the same is a twin for certain, in 4096ths.
 inline constexpr std::uint32_t kCertain = 4096;
+inline constexpr std::uint32_t kHouseholdPriorStrength = 40;
+inline constexpr std::uint32_t kChancePriorStrength = 10;
 
 struct PairModel {
   ChanceLevels chance;
   TwinShares twin;
   LevelWeights levels;
+  HouseholdWeights household;
   // Worked out as the weights need them, also while the list is written.
   mutable HolderLog2 log2;
   // 1000 * log2 of the odds that a pair of the file's users is a twin,
@@ -78,6 +98,27 @@ class TwinShareTally {
  private:
   // In 4096ths of a pair.
   std::array<std::array<std::uint64_t, kMostLevels>, kFieldCount> tally_{};
+};
+
+// The household stratum's m, u and share of twins from its pairs' chances.
+class HouseholdTally {
+ public:
+  // One household pair; `fixed_chance`, if any, is its chance unless the
+  // operator judged it.
+  void Add(const Comparison& comparison, const FieldWeights& weights, MilliBits log2_prior_odds,
+           Judged judged, std::optional<std::uint32_t> fixed_chance);
+  // The stratum's weights, from the file's m (`twin_shares`), the chances
+  // of random pairs and the first round's chance of a twin (in 4096ths)
+  // as priors.
+  void Make(const ShareTable& twin_shares, const ChanceLevels& chance, std::uint32_t prior_chance,
+            MilliBits log2_prior_odds, HouseholdWeights& household) const;
+
+ private:
+  // In 4096ths of a pair: as twins, as others.
+  std::array<std::array<std::uint64_t, kMostLevels>, kFieldCount> twin_{};
+  std::array<std::array<std::uint64_t, kMostLevels>, kFieldCount> other_{};
+  std::uint64_t twins_ = 0;
+  std::uint64_t pairs_ = 0;
 };
 
 // 1000 * log2 of the prior odds, for `twin_pairs` (in 4096ths) expected

@@ -19,7 +19,8 @@ constexpr std::size_t kBitsWidth = 6;
 constexpr std::size_t kCellGap = 4;
 constexpr std::size_t kCellWidth = kFieldNameWidth + kLevelWidth + kBitsWidth;
 
-// Marks a weight the household rule capped; the rule is named below the list.
+// Marks a weight that a rule cut, or that the household stratum weighed;
+// the rule is named below the list.
 constexpr char kCappedMark = '*';
 // The list's lines are at most this wide.
 constexpr std::size_t kListWidth = 80;
@@ -462,20 +463,15 @@ void AppendVerdictCounts(std::string& out, const ListSummary& summary, const Lis
 // The rules that cut a shown weight, each once, below the list.
 void AppendRules(std::string& out, std::uint8_t rules, const ListStyle& style) {
   const std::string capped = std::string(1, kCappedMark) + " capped: ";
-  const std::string at_most =
-      "  so the phone and the password add at most " + Bits(kCappedBits) + " bit each.";
   const auto shown = [rules](WeightRule rule) {
     return (rules >> static_cast<unsigned>(rule) & 1u) != 0;
   };
   if (shown(WeightRule::kHousehold)) {
-    AppendLine(out, capped + "the phones agree and the first names differ, as in a household,",
+    AppendLine(out, std::string(1, kCappedMark) + " a household's pair: one phone, and unrelated " +
+               "first names, or born 20", style);
+    AppendLine(out, "  years or more apart, or a Sr and a Jr; each field adds what it says among",
                style);
-    AppendLine(out, at_most, style);
-  }
-  if (shown(WeightRule::kGeneration)) {
-    AppendLine(out, capped + "born 20 years or more apart, or a Sr and a Jr: a parent and child,",
-               style);
-    AppendLine(out, at_most, style);
+    AppendLine(out, "  this file's pairs of that kind.", style);
   }
   if (shown(WeightRule::kOwnNames)) {
     AppendLine(out, capped + "both passwords are their users' own names, which the names", style);

@@ -144,6 +144,7 @@ WeightSources MakeSources(const PairListStorage& storage) {
   sources.users = storage.users.fields;
   sources.holders = HoldersOf(storage.candidates);
   sources.levels = &storage.model.levels;
+  sources.household = &storage.model.household;
   sources.log2 = &storage.model.log2;
   return sources;
 }

@@ -13,11 +13,8 @@ constexpr std::size_t kFirst = static_cast<std::size_t>(Field::kFirstName);
 constexpr std::size_t kFamily = static_cast<std::size_t>(Field::kFamilyName);
 
 constexpr Level kFirstDifferent = LevelOf(Field::kFirstName, "different");
-constexpr Level kFirstOneEdit = LevelOf(Field::kFirstName, "one edit");
-constexpr Level kFirstSound = LevelOf(Field::kFirstName, "sound");
 constexpr Level kOtherSuffixes = LevelOf(Field::kFamilyName, "suffix");
 constexpr Level kGenerationApart = LevelOf(Field::kBirthdate, "generation");
-constexpr Level kSameBirthdate = LevelOf(Field::kBirthdate, "same");
 constexpr Level kSamePassword = LevelOf(Field::kPassword, "same");
 constexpr Level kPasswordCase = LevelOf(Field::kPassword, "case");
 // The name levels at which both hold one folded name.
@@ -36,10 +33,6 @@ std::uint64_t NextRandom(std::uint64_t& state) {
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   return z ^ (z >> 31);
-}
-
-LevelKind Kind(const Comparison& comparison, Field field) {
-  return KindOf(static_cast<std::size_t>(field), comparison[field]);
 }
 
 }  // namespace
@@ -126,6 +119,8 @@ void LevelWeights::Make(const TwinShares& twin, const ChanceLevels& chance, std:
           break;
         case USource::Kind::kSample:
           entry.bits = twin.Log2Alone(n, level) - chance.Log2Chance(field, level);
+          // A sign of two people never speaks for one.
+          if (table[level].kind == LevelKind::kAgainst) entry.bits = std::min(entry.bits, 0);
           break;
         case USource::Kind::kFixed:
           entry.bits = u.fixed;
@@ -135,18 +130,10 @@ void LevelWeights::Make(const TwinShares& twin, const ChanceLevels& chance, std:
   }
 }
 
-bool LooksLikeHousehold(const Comparison& comparison) {
+bool InHousehold(const Comparison& comparison) {
   if (!Agrees(Field::kPhone, comparison[Field::kPhone]) || comparison.swapped) return false;
-  if (comparison[Field::kBirthdate] == kSameBirthdate) return false;
-  const Level first = comparison[Field::kFirstName];
-  if (first == kFirstDifferent) return true;
-  const LevelKind birthdate = Kind(comparison, Field::kBirthdate);
-  return (first == kFirstOneEdit || first == kFirstSound) &&
-         (birthdate == LevelKind::kDiffer || birthdate == LevelKind::kAgainst);
-}
-
-bool LooksLikeGenerations(const Comparison& comparison) {
-  return comparison[Field::kBirthdate] == kGenerationApart ||
+  return comparison[Field::kFirstName] == kFirstDifferent ||
+         comparison[Field::kBirthdate] == kGenerationApart ||
          comparison[Field::kFamilyName] == kOtherSuffixes;
 }
 
@@ -186,13 +173,6 @@ void CutToWholeName(const Comparison& comparison, std::size_t a, const WeightSou
 void ApplyRules(const Comparison& comparison, std::size_t a, std::size_t b,
                 const WeightSources& sources, FieldWeights& weights) {
   CutToWholeName(comparison, a, sources, weights);
-  for (const auto& [applies, rule] :
-       {std::pair{LooksLikeHousehold(comparison), WeightRule::kHousehold},
-        std::pair{LooksLikeGenerations(comparison), WeightRule::kGeneration}}) {
-    if (!applies) continue;
-    Cut(weights, kPhone, kCappedBits, rule);
-    Cut(weights, kPassword, kCappedBits, rule);
-  }
   const Level password = comparison[Field::kPassword];
   if (Agrees(Field::kPassword, password) && password != kSamePassword &&
       password != kPasswordCase && sources.users[a].password_is_own_name &&
@@ -203,8 +183,29 @@ void ApplyRules(const Comparison& comparison, std::size_t a, std::size_t b,
 
 }  // namespace
 
+namespace {
+
+// Every field of a household's pair by the stratum's own weights; the
+// fields so weighed are marked.
+FieldWeights WeighHousehold(const Comparison& comparison, const HouseholdWeights& household) {
+  FieldWeights weights;
+  for (std::size_t n = 0; n < kFieldCount; ++n) {
+    if (KindOf(n, comparison.levels[n]) == LevelKind::kMissing) continue;
+    weights.bits[n] = n == kPhone ? household.phone_bits : household.bits[n][comparison.levels[n]];
+    weights.capped |= static_cast<std::uint8_t>(1u << n);
+  }
+  weights.rules = 1u << static_cast<unsigned>(WeightRule::kHousehold);
+  for (const MilliBits bits : weights.bits)
+    weights.total += bits;
+  return weights;
+}
+
+}  // namespace
+
 FieldWeights Weigh(const Comparison& comparison, std::size_t a, std::size_t b,
                    const WeightSources& sources) {
+  if (sources.household != nullptr && sources.household->active && InHousehold(comparison))
+    return WeighHousehold(comparison, *sources.household);
   FieldWeights weights;
   for (std::size_t n = 0; n < kFieldCount; ++n) {
     const LevelWeights::Entry& entry = sources.levels->Of(n, comparison.levels[n]);

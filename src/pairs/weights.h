@@ -8,15 +8,16 @@
 // value says more than a common one; or the share of random pairs of this
 // file's users at that level; or no u at all, a fixed weight.
 //
-// The fields are not independent, so rules cut what some agreements add:
-// - a household: the phones agree, the first names differ (compared as they
-//   stand, not swapped) and the birthdates are not the same, so the phone
-//   and an agreeing password add at most kCappedBits each. First names one
-//   edit apart or alike in sound count as different here when the
-//   birthdates differ too (not near): Mark and Mary at one number are two
-//   people, and siblings are often born near in the mm-dd-yyyy digits;
-// - a generation: birthdates 20 years or more apart, or name suffixes that
-//   differ (Sr and Jr), as a parent and child: the same caps;
+// The fields are not independent within a household: its members share a
+// phone, a family name and often a password, and some are born on one day.
+// So a pair whose phones agree while its first names are unrelated, or
+// whose birthdates lie a generation apart, or whose suffixes differ (Sr and
+// Jr), compared as the names stand, is a household's pair: the file's own
+// household stratum weighs it (HouseholdWeights), each of its other fields
+// by log2(m / u) with an m and a u of the stratum's own, and the phone by
+// the odds that such a pair is one person, all learnt from the file's
+// pairs of that kind (pairs/estimate.h). Elsewhere the fields are weighed
+// apart, and rules cut what some agreements add:
 // - own names: both passwords are their users' own names (with digits or
 //   signs), so where they agree only in part (not the same, not the same
 //   but for case) they add nothing beyond the names' agreement;
@@ -35,8 +36,6 @@
 #include "util/log2.h"
 
 namespace twinsift {
-
-inline constexpr MilliBits kCappedBits = 1000;
 
 // m per field and level, in millionths; 0 for a level with no m.
 using ShareTable = std::array<std::array<std::uint32_t, kMostLevels>, kFieldCount>;
@@ -72,6 +71,11 @@ class ChanceLevels {
   // not impossible.
   MilliBits Log2Chance(Field field, Level level) const {
     return log2_chance_[static_cast<std::size_t>(field)][level];
+  }
+  // The random pairs at `level` in `field`, and all of them, each counted
+  // with one more pair, as Log2Chance counts them.
+  std::uint64_t PairsAt(std::size_t field, Level level) const {
+    return std::uint64_t{tally_[field][level]} + 1;
   }
 
   static constexpr std::uint32_t kSampledPairs = 1u << 15;
@@ -127,9 +131,26 @@ class LevelWeights {
   MilliBits log2_users_ = 0;
 };
 
-// The rules that cut a pair's weights.
-enum class WeightRule : std::uint8_t { kHousehold, kGeneration, kOwnNames, kWholeName };
-inline constexpr std::size_t kWeightRuleCount = 4;
+// What weighs a pair otherwise than field by field: the household stratum,
+// and the rules that cut a pair's weights.
+enum class WeightRule : std::uint8_t { kHousehold, kOwnNames, kWholeName };
+inline constexpr std::size_t kWeightRuleCount = 3;
+
+// A household's pair: not swapped, the phones agree, and the first names
+// are unrelated (no level of agreement between them), or the birthdates
+// lie a generation apart, or the suffixes differ.
+bool InHousehold(const Comparison& comparison);
+
+// How the household stratum weighs its pairs: each field but the phone by
+// its level, and the phone by the stratum's share of twins; inactive, a
+// household's pair weighs as any other.
+struct HouseholdWeights {
+  bool active = false;
+  std::array<std::array<MilliBits, kMostLevels>, kFieldCount> bits{};
+  // log2 of the odds that a household's pair is a twin, less the file's
+  // prior odds: what the shared phone says of a pair of that kind.
+  MilliBits phone_bits = 0;
+};
 
 struct FieldWeights {
   std::array<MilliBits, kFieldCount> bits{};
@@ -146,11 +167,9 @@ struct WeightSources {
   std::span<const PairFields> users;
   HolderCounts holders;
   const LevelWeights* levels = nullptr;
+  const HouseholdWeights* household = nullptr;
   HolderLog2* log2 = nullptr;
 };
-
-bool LooksLikeHousehold(const Comparison& comparison);
-bool LooksLikeGenerations(const Comparison& comparison);
 
 // The weights of one pair: users `a` and `b` (indexes), compared.
 FieldWeights Weigh(const Comparison& comparison, std::size_t a, std::size_t b,

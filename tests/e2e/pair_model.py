@@ -413,6 +413,14 @@ def level(field, a, b, x=None, y=None):
     raise AssertionError("the last level holds always")
 
 
+def in_household(levels, swapped):
+    """One phone, and unrelated first names, a generation or other suffixes."""
+    return agrees(PHONE, levels[PHONE]) and not swapped and (
+        TABLE[FIRST][levels[FIRST]][0] == "different" or
+        TABLE[BIRTHDATE][levels[BIRTHDATE]][0] == "generation" or
+        TABLE[FAMILY][levels[FAMILY]][0] == "suffix")
+
+
 def agrees(field, n):
     return kind_of(field, n) == "agree"
 
@@ -544,6 +552,7 @@ class Model:
         self.pairs = len(pairs)
         self.comparisons = {}
         self.m = PRIOR
+        self.household = None  # the stratum's (bits per field and level, phone bits)
         self.twin_pairs = self.n * 4096 // 20
         self.prior_odds = log2_prior_odds(self.twin_pairs, self.n)
         self.set_threshold()
@@ -564,6 +573,15 @@ class Model:
     def weigh(self, a, b):
         levels, swapped = self.compared(a, b)
         bits = [0] * len(FIELDS)
+        if self.household is not None and in_household(levels, swapped):
+            field_bits, phone_bits = self.household
+            capped = set()
+            for field, n in enumerate(levels):
+                if kind_of(field, n) == "missing":
+                    continue
+                bits[field] = phone_bits if field == PHONE else field_bits[field][n]
+                capped.add(field)
+            return levels, swapped, bits, sum(bits), capped, {"household"}
         for field, n in enumerate(levels):
             u = TABLE[field][n][4]
             if u[0] == "holders":
@@ -574,6 +592,8 @@ class Model:
             elif u[0] == "sample":
                 chance = log2_milli(self.chance[field][n] + 1) - log2_milli(self.pairs + 1)
                 bits[field] = log2_share(self.m[field][n]) - chance
+                if kind_of(field, n) == "against":
+                    bits[field] = min(bits[field], 0)
             elif u[0] == "fixed":
                 bits[field] = int(u[1])
         capped, rules = set(), set()
@@ -591,18 +611,6 @@ class Model:
                 whole = self.up_to(FIRST, levels[FIRST]) + self.up_to(FAMILY, levels[FAMILY]) + \
                     log2_milli(self.n) - log2_milli(held)
                 cut(FAMILY, whole - bits[FIRST], "whole name")
-        birthdate = kind_of(BIRTHDATE, levels[BIRTHDATE])
-        first = TABLE[FIRST][levels[FIRST]][0]
-        same_birthdate = TABLE[BIRTHDATE][levels[BIRTHDATE]][0] == "same"
-        household = agrees(PHONE, levels[PHONE]) and not swapped and not same_birthdate and (
-            first == "different" or
-            (first in ("one edit", "sound") and birthdate in ("differ", "against")))
-        generation = TABLE[BIRTHDATE][levels[BIRTHDATE]][0] == "generation" or \
-            TABLE[FAMILY][levels[FAMILY]][0] == "suffix"
-        for applies, rule in ((household, "household"), (generation, "generation")):
-            if applies:
-                cut(PHONE, 1000, rule)
-                cut(PASSWORD, 1000, rule)
         password = TABLE[PASSWORD][levels[PASSWORD]][0]
         if agrees(PASSWORD, levels[PASSWORD]) and password not in ("same", "case") and \
                 self.users[a].password_is_own_name and self.users[b].password_is_own_name:
@@ -623,13 +631,73 @@ class Model:
                         met.add((a, b))
         return sorted(met)
 
+    def first_round_chance(self, kept):
+        """A household pair's chance in the first round, in 4096ths."""
+        agreeing = household = 0
+        for a, b in kept:
+            levels, swapped = self.compared(a, b)
+            if in_household(levels, swapped):
+                household += 1
+            elif not swapped and agrees(PHONE, levels[PHONE]) and agrees(FIRST, levels[FIRST]):
+                agreeing += 1
+        agree = sum(row[3] for row in TABLE[FIRST] if row[1] == "agree")
+        unrelated = sum(row[3] for row in TABLE[FIRST] if row[1] == "differ")
+        if household == 0 or agree == 0:
+            return 0
+        return min(agreeing * unrelated * 4096 // agree // household, 4096 * 9 // 10)
+
+    def household_weights(self, twin, other, twins, pairs, first_round):
+        """The stratum's bits per field and level, and the phone's bits."""
+        def blended(field, tally, prior, strength):
+            levels = [n for n in range(len(TABLE[field])) if kind_of(field, n) != "missing"]
+            counted = sum(tally[n] for n in levels)
+            prior_total = sum(prior[n] for n in levels)
+            pseudo = strength * 4096
+            shares = [0] * len(TABLE[field])
+            if prior_total == 0:
+                return shares
+            for n in levels:
+                prior_pairs = pseudo * prior[n] // prior_total
+                shares[n] = max((tally[n] + prior_pairs) * 1000000 // max(counted + pseudo, 1), 1)
+            return shares
+        field_bits = []
+        for field in range(len(FIELDS)):
+            row = [0] * len(TABLE[field])
+            if field != PHONE:
+                m = blended(field, twin[field], self.m[field], 40)
+                u = blended(field, other[field], [c + 1 for c in self.chance[field]], 10)
+                row = [0 if u[n] == 0 else log2_milli(m[n]) - log2_milli(u[n])
+                       for n in range(len(row))]
+            field_bits.append(row)
+        prior_twins, prior_others = 10 * first_round, 10 * (4096 - first_round)
+        phone_bits = log2_milli(twins + prior_twins + 1) - \
+            log2_milli(pairs - twins + prior_others + 1) - self.prior_odds
+        return field_bits, phone_bits
+
     def estimate(self, kept):
-        """Six rounds of the bounded EM over the kept pairs."""
-        for _ in range(6):
+        """Six rounds of the EM over the kept pairs, the household stratum beside."""
+        first_round = self.first_round_chance(kept)
+        for round_number in range(6):
             tally = [[0] * len(TABLE[field]) for field in range(len(FIELDS))]
-            twin_pairs = 0
+            twin = [[0] * len(TABLE[field]) for field in range(len(FIELDS))]
+            other = [[0] * len(TABLE[field]) for field in range(len(FIELDS))]
+            twin_pairs = household_twins = household_pairs = 0
             for a, b in kept:
-                levels, _, bits, total, _, _ = self.weigh(a, b)
+                levels, swapped, bits, total, _, _ = self.weigh(a, b)
+                if in_household(levels, swapped):
+                    for field, n in enumerate(levels):
+                        if field == PHONE or kind_of(field, n) == "missing":
+                            continue
+                        c = first_round if round_number == 0 else \
+                            chance_4096(total - bits[field] + self.prior_odds)
+                        twin[field][n] += c
+                        other[field][n] += 4096 - c
+                    c = first_round if round_number == 0 else \
+                        chance_4096(total + self.prior_odds)
+                    household_twins += c
+                    household_pairs += 4096
+                    twin_pairs += c
+                    continue
                 for field, n in enumerate(levels):
                     if kind_of(field, n) != "missing":
                         tally[field][n] += chance_4096(total - bits[field] + self.prior_odds)
@@ -648,8 +716,10 @@ class Model:
                     row.append(min(max(share, max(prior // 4, 1)), prior * 4))
                 m.append(row)
             self.m = m
-            self.twin_pairs = min(twin_pairs, self.n * 2048)
+            self.twin_pairs = twin_pairs
             self.prior_odds = log2_prior_odds(self.twin_pairs, self.n)
+            self.household = self.household_weights(twin, other, household_twins,
+                                                    household_pairs, first_round)
         self.set_threshold()
 
     def probability(self, total):
@@ -766,10 +836,9 @@ def probability_text(ten_thousandths):
 
 
 RULES = [
-    ("household", ["* capped: the phones agree and the first names differ, as in a household,",
-                   "  so the phone and the password add at most 1.0 bit each."]),
-    ("generation", ["* capped: born 20 years or more apart, or a Sr and a Jr: a parent and child,",
-                    "  so the phone and the password add at most 1.0 bit each."]),
+    ("household", ["* a household's pair: one phone, and unrelated first names, or born 20",
+                   "  years or more apart, or a Sr and a Jr; each field adds what it says among",
+                   "  this file's pairs of that kind."]),
     ("own names", ["* capped: both passwords are their users' own names, which the names",
                    "  count already, so they add nothing."]),
     ("whole name", ["* capped: the whole name is commoner than its words apart say, so the two",

@@ -219,7 +219,8 @@ TEST(PairList, AFullRoomLetsTheWeakerPairsGo) {
 // Three pairs as people really register: Joseph and Joe Johnson, one
 // phone written two ways, one password, one birthdate, are one person;
 // Nathan Welwell born 1957 and Nathan Welwell born 1990, at one phone with
-// one password, are father and son; Clara Presenko and Clara Perkins share
+// one password, are a father and son or one person with a new birthdate,
+// as the file's household pairs say; Clara Presenko and Clara Perkins share
 // a first name, which their passwords (clara1967#, clara1956!) only repeat.
 TEST(PairList, ThreePairsAsPeopleRegister) {
   const PairList list({{"Joseph Johnson", "maple22", "(212)5550143", 140000},
@@ -239,11 +240,14 @@ TEST(PairList, ThreePairsAsPeopleRegister) {
   EXPECT_EQ(joe->status, PairStatus::kAbove);
   EXPECT_EQ(joe->comparison.Label(Field::kFirstName), "nickname");
   EXPECT_GE(joe->probability, 9900u);
-  for (const auto& [a, b] : {std::pair{2, 3}, std::pair{4, 5}}) {
-    const ListedPair* pair = listed(a, b);
-    if (pair != nullptr) {
-      EXPECT_EQ(pair->status, PairStatus::kBelow) << a << " " << b;
-    }
+  // One name and one phone, a generation apart: a household's pair,
+  // weighed as the file's household pairs say.
+  const ListedPair* nathan = listed(2, 3);
+  ASSERT_NE(nathan, nullptr);
+  EXPECT_TRUE(nathan->weights.Applied(WeightRule::kHousehold));
+  const ListedPair* clara = listed(4, 5);
+  if (clara != nullptr) {
+    EXPECT_EQ(clara->status, PairStatus::kBelow);
   }
 }
 

@@ -31,6 +31,7 @@ class TwoUsers {
     return twinsift::Weigh(comparison, 0, 1, sources_);
   }
   ChanceLevels& chance() { return chance_; }
+  void UseHousehold(const HouseholdWeights* household) { sources_.household = household; }
 
  private:
   std::array<std::array<std::uint16_t, 2>, kFeatureCount> counts_{};
@@ -88,52 +89,71 @@ TEST(Weigh, OtherLevelsByTheirChanceAmongTheFilesPairs) {
             -5059 + 415);
 }
 
-// One phone, another first name: a household, unless the names were
-// swapped or the birthdates are the same; a first name one edit or a sound
-// away counts as another where the birthdates differ too (not near). Birthdates a
-// generation apart, or other suffixes, cap the same fields.
-TEST(Weigh, AHouseholdsPhoneAndPasswordCountLittle) {
+// A household's pair: one phone as the names stand, and unrelated first
+// names, birthdates a generation apart, or other suffixes.
+TEST(Weigh, AHouseholdsPairIsOnePhoneAndUnrelatedFirstNamesOrAGeneration) {
   const struct {
     std::string_view first;
     std::string_view family;
+    std::string_view phone;
     std::string_view birthdate;
     bool swapped;
-    bool capped;
+    bool household;
   } cases[] = {
-      {"different", "same", "same", false, false},
-      {"different", "same", "near", false, true},
-      {"one edit", "same", "near", false, false},
-      {"different", "same", "different", false, true},
-      {"different", "same", "missing", false, true},
-      {"different", "same", "different", true, false},
-      {"same", "same", "different", false, false},
-      {"one edit", "same", "different", false, true},
-      {"one edit", "same", "same", false, false},
-      {"sound", "same", "missing", false, false},
-      {"nickname", "same", "different", false, false},
-      {"same", "same", "generation", false, true},
-      {"same", "suffix", "same", false, true},
+      {"different", "same", "same text", "same", false, true},
+      {"different", "same", "last seven", "near", false, true},
+      {"different", "same", "different", "same", false, false},
+      {"different", "same", kMissing, "same", false, false},
+      {"different", "same", "same text", "same", true, false},
+      {"one edit", "same", "same text", "different", false, false},
+      {"nickname", "same", "same text", "same", false, false},
+      {kMissing, "same", "same text", "same", false, false},
+      {"same", "same", "same number", "generation", false, true},
+      {"same", "suffix", "same text", "same", false, true},
+      {"same", "suffix", "different", "same", false, false},
   };
+  for (const auto& c : cases) {
+    Comparison comparison = Levels(c.first, c.family, c.phone, c.birthdate, "same");
+    comparison.swapped = c.swapped;
+    EXPECT_EQ(InHousehold(comparison), c.household) << c.first << " " << c.phone;
+  }
+}
+
+// Active, the stratum weighs every field of its pairs, the phone by its
+// share of twins, and marks them; other pairs, and all pairs while it is
+// inactive, weigh field by field.
+TEST(Weigh, AHouseholdsPairWeighsAsTheStratumSays) {
   TwoUsers users;
   users.Hold(Feature::kPhoneText, 2);
-  users.Hold(Feature::kPassword, 2);
-  for (const auto& c : cases) {
-    Comparison comparison = Levels(c.first, c.family, "same text", c.birthdate, "same");
-    comparison.swapped = c.swapped;
-    EXPECT_EQ(LooksLikeHousehold(comparison) || LooksLikeGenerations(comparison), c.capped)
-        << c.first << " " << c.birthdate;
-    const FieldWeights weights = users.Weigh(comparison);
-    const MilliBits phone = weights.bits[static_cast<std::size_t>(Field::kPhone)];
-    const MilliBits password = weights.bits[static_cast<std::size_t>(Field::kPassword)];
-    EXPECT_EQ(phone == kCappedBits, c.capped) << c.first << " " << c.birthdate;
-    EXPECT_EQ(password == kCappedBits, c.capped);
-    EXPECT_EQ(weights.Capped(static_cast<std::size_t>(Field::kPhone)), c.capped);
-    if (!c.capped) {
-      EXPECT_GT(phone, 7000);
-    }
-  }
-  // The same phone, and the first name missing: no household to tell.
-  EXPECT_FALSE(LooksLikeHousehold(Levels(kMissing, kMissing, "same text", kMissing, kMissing)));
+  HouseholdWeights household;
+  const auto at = [&household](Field field, std::string_view label) -> MilliBits& {
+    return household.bits[static_cast<std::size_t>(field)][LevelOf(field, label)];
+  };
+  at(Field::kFirstName, "different") = -3000;
+  at(Field::kFamilyName, "same") = 100;
+  at(Field::kBirthdate, "same") = 2000;
+  household.phone_bits = 4000;
+  const Comparison siblings = Levels("different", "same", "same text", "same", kMissing);
+  const MilliBits apart = users.Weigh(siblings).total;
+  household.active = true;
+  users.UseHousehold(&household);
+  const FieldWeights weights = users.Weigh(siblings);
+  EXPECT_EQ(weights.total, -3000 + 100 + 4000 + 2000);
+  EXPECT_NE(weights.total, apart);
+  EXPECT_TRUE(weights.Applied(WeightRule::kHousehold));
+  EXPECT_TRUE(weights.Capped(static_cast<std::size_t>(Field::kPhone)));
+  EXPECT_FALSE(weights.Capped(static_cast<std::size_t>(Field::kPassword)));
+  const Comparison one = Levels("same", "same", "same text", "same", kMissing);
+  EXPECT_FALSE(users.Weigh(one).Applied(WeightRule::kHousehold));
+  EXPECT_GT(users.Weigh(one).bits[static_cast<std::size_t>(Field::kPhone)], 7000);
+}
+
+// A sign of two people never speaks for one, however rare among strangers.
+TEST(Weigh, ALevelAgainstNeverAddsBits) {
+  TwoUsers users;
+  const FieldWeights weights = users.Weigh(Levels(kMissing, "suffix", kMissing, "generation", kMissing));
+  EXPECT_LE(weights.bits[static_cast<std::size_t>(Field::kFamilyName)], 0);
+  EXPECT_LE(weights.bits[static_cast<std::size_t>(Field::kBirthdate)], 0);
 }
 
 // Passwords that are their users' own names, alike only in sound, add

@@ -116,12 +116,32 @@ bool ShortForm(const Side& a, const Side& b) {
   return x.size() < y.size() ? IsShortForm(x, y) : IsShortForm(y, x);
 }
 
+// The longest names whose one edit strangers reach easily: Vo and Do.
+constexpr std::size_t kShortNameLetters = 3;
+
+bool ShortNamesOneEdit(const Side& a, const Side& b) {
+  return Folded(a).size() <= kShortNameLetters && Folded(b).size() <= kShortNameLetters &&
+         OneEditApart(Folded(a), Folded(b));
+}
+
 bool OneEdit(const Side& a, const Side& b) {
   return OneEditApart(Folded(a), Folded(b));
 }
 
 bool SameSound(const Side& a, const Side& b) {
   return a.word.sound == b.word.sound;
+}
+
+bool HalfSwapped(const Side& a, const Side& b) {
+  // Only the names as they stand, each of two words: taken swapped, the
+  // words compared are those a half swap crosses already, and a name of
+  // one word is compared with both of the other's.
+  if (&a.word != &a.user.first || &b.word != &b.user.first) return false;
+  if (a.user.family.missing() || b.user.family.missing()) return false;
+  const auto same = [](const NameWord& x, const NameWord& y) {
+    return !x.missing() && x.folded == y.folded;
+  };
+  return same(a.user.first, b.user.family) || same(a.user.family, b.user.first);
 }
 
 bool OtherSuffixes(const Side& a, const Side& b) {
@@ -161,6 +181,18 @@ bool BirthdateMissing(const Side& a, const Side& b) {
 
 bool SameBirthdate(const Side& a, const Side& b) {
   return a.user.birthdate == b.user.birthdate;
+}
+
+// A year cut short, as a form cuts "1985" to "19" and the date reads 1919
+// or 2019, or to its century: 1900 or 2000. The day and month stand.
+bool CutYear(const Side& a, const Side& b) {
+  const CalendarDate& x = a.user.date;
+  const CalendarDate& y = b.user.date;
+  if (x.day != y.day || x.month != y.month || x.year == y.year) return false;
+  const auto cut_from = [](int cut, int whole) {
+    return cut % 100 == whole / 100 || cut == whole / 100 * 100;
+  };
+  return cut_from(x.year, y.year) || cut_from(y.year, x.year);
 }
 
 bool NearBirthdates(const Side& a, const Side& b) {
@@ -225,6 +257,9 @@ Level CompareRows(const Side& a, const Side& b) {
 
 constexpr std::size_t kFirstName = static_cast<std::size_t>(Field::kFirstName);
 constexpr std::size_t kFamilyName = static_cast<std::size_t>(Field::kFamilyName);
+constexpr Level kFirstNameMissing = LevelOf(Field::kFirstName, "missing");
+constexpr Level kFirstHalfSwap = LevelOf(Field::kFirstName, "half swap");
+constexpr Level kFamilyNameMissing = LevelOf(Field::kFamilyName, "missing");
 
 // The words of the names as they stand.
 Comparison CompareNamesAsTheyStand(const PairFields& a, const PairFields& b) {
@@ -251,6 +286,22 @@ void TrySwapped(const PairFields& a, const PairFields& b, Comparison& comparison
   comparison.swapped = true;
 }
 
+// A name of one word, held as a first name, against the family name of a
+// name of two: taken where the first names do not agree.
+void TryLoneWord(const PairFields& a, const PairFields& b, Comparison& comparison) {
+  if (a.family.missing() == b.family.missing() || comparison.swapped) return;
+  if (Agrees(Field::kFirstName, comparison.levels[kFirstName])) return;
+  const bool a_lone = a.family.missing();
+  const PairFields& lone = a_lone ? a : b;
+  if (lone.first.missing()) return;
+  const Level family = a_lone ? CompareRows<Field::kFamilyName>({a, a.first}, {b, b.family})
+                              : CompareRows<Field::kFamilyName>({a, a.family}, {b, b.first});
+  if (!Agrees(Field::kFamilyName, family)) return;
+  comparison.levels[kFirstName] = kFirstNameMissing;
+  comparison.levels[kFamilyName] = family;
+  comparison.lone_word = a_lone ? 1 : 2;
+}
+
 }  // namespace
 
 // The names are taken swapped only where that makes both agree and the
@@ -258,6 +309,10 @@ void TrySwapped(const PairFields& a, const PairFields& b, Comparison& comparison
 Comparison Compare(const PairFields& a, const PairFields& b) {
   Comparison comparison = CompareNamesAsTheyStand(a, b);
   if (!BothNamesAgree(comparison)) TrySwapped(a, b, comparison);
+  TryLoneWord(a, b, comparison);
+  // Of a half swap, one word is known to agree and the other unknown.
+  if (!comparison.swapped && comparison.levels[kFirstName] == kFirstHalfSwap)
+    comparison.levels[kFamilyName] = kFamilyNameMissing;
   const Side x{a, a.first};
   const Side y{b, b.first};
   comparison.levels[static_cast<std::size_t>(Field::kPhone)] = CompareRows<Field::kPhone>(x, y);

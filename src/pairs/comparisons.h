@@ -10,11 +10,17 @@
 //     a beginning of three letters or more, of the other), one edit (one
 //     letter changed, added, left out, or two neighbours swapped), sound
 //     (the same Soundex code); a family name also "suffix": both names end
-//     in a suffix and the two differ (Sr and Jr)
+//     in a suffix and the two differ (Sr and Jr), and "short edit": one
+//     edit between names of at most three letters, which strangers reach
+//     far more often than longer names; a first name also "half swap":
+//     as the names stand, one user's first name is the other's family name
+//     (folded), the family name then counted missing
 //   phone: same text, same number (the same digits without a country code
 //     1, or one the beginning of the other where the field cut it short),
 //     last seven (digits), one digit (wrong, or two neighbours swapped)
-//   birthdate: same, near (a day apart, day and month swapped, the year off
+//   birthdate: same, cut year (one year cut to its first two digits,
+//     19 for 1985, or to its century, the day and month the same: no
+//     weight), near (a day apart, day and month swapped, the year off
 //     by one or by a hundred, one digit of mm-dd-yyyy wrong or two
 //     neighbours swapped), generation (20 years or more apart)
 //   password: same, case (the same but for case), near (one edit apart, or
@@ -22,7 +28,9 @@
 //   and in each field: missing (either lacks it) first, different last.
 //
 // Names are compared as they stand and swapped (first name against family
-// name): "Smith John" and "John Smith" agree swapped.
+// name): "Smith John" and "John Smith" agree swapped. A name of one word is
+// compared with both words of a name of two: "Bell" agrees with Elsie
+// Bell's family name, the first name then missing.
 #pragma once
 
 #include <array>
@@ -57,17 +65,13 @@ enum class LevelKind : std::uint8_t {
 
 // Where a level's u, its chance among strangers, comes from.
 struct USource {
-  enum class Kind : std::uint8_t { kNone, kHolders, kSample, kFixed };
+  enum class Kind : std::uint8_t { kNone, kHolders, kSample };
   Kind kind = Kind::kNone;
   Feature feature = Feature::kFirstStored;  // for kHolders: whose holders count
-  MilliBits fixed = 0;                      // for kFixed: the weight itself
 
   static constexpr USource None() { return {}; }
-  static constexpr USource Sample() { return {Kind::kSample, Feature::kFirstStored, 0}; }
-  static constexpr USource Holders(Feature feature) { return {Kind::kHolders, feature, 0}; }
-  static constexpr USource Fixed(MilliBits bits) {
-    return {Kind::kFixed, Feature::kFirstStored, bits};
-  }
+  static constexpr USource Sample() { return {Kind::kSample, Feature::kFirstStored}; }
+  static constexpr USource Holders(Feature feature) { return {Kind::kHolders, feature}; }
 };
 
 // One user's side of a comparison: the user, and for a name field the word
@@ -86,8 +90,10 @@ bool SameStored(const Side& a, const Side& b);
 bool SameFolded(const Side& a, const Side& b);
 bool Nicknames(const Side& a, const Side& b);
 bool ShortForm(const Side& a, const Side& b);
+bool ShortNamesOneEdit(const Side& a, const Side& b);
 bool OneEdit(const Side& a, const Side& b);
 bool SameSound(const Side& a, const Side& b);
+bool HalfSwapped(const Side& a, const Side& b);
 bool OtherSuffixes(const Side& a, const Side& b);
 bool PhoneMissing(const Side& a, const Side& b);
 bool SamePhoneText(const Side& a, const Side& b);
@@ -96,6 +102,7 @@ bool SameLastSeven(const Side& a, const Side& b);
 bool OneDigit(const Side& a, const Side& b);
 bool BirthdateMissing(const Side& a, const Side& b);
 bool SameBirthdate(const Side& a, const Side& b);
+bool CutYear(const Side& a, const Side& b);
 bool NearBirthdates(const Side& a, const Side& b);
 bool GenerationApart(const Side& a, const Side& b);
 bool PasswordMissing(const Side& a, const Side& b);
@@ -188,6 +195,9 @@ struct Comparison {
   // The first name was compared with the other's family name, and the
   // family name with the other's first name.
   bool swapped = false;
+  // A name of one word was compared as a family name with the other's
+  // family name: 1 for the first user's, 2 for the second's, 0 for none.
+  std::uint8_t lone_word = 0;
   Level operator[](Field field) const { return levels[static_cast<std::size_t>(field)]; }
   // The level's label: "same".
   std::string_view Label(Field field) const { return LevelName(field, (*this)[field]); }

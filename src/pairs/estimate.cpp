@@ -61,50 +61,82 @@ namespace {
 constexpr std::size_t kPhone = static_cast<std::size_t>(Field::kPhone);
 constexpr std::size_t kFirst = static_cast<std::size_t>(Field::kFirstName);
 
-bool NamesAgreeAtOnePhone(const Comparison& comparison) {
-  return !comparison.swapped && Agrees(Field::kPhone, comparison[Field::kPhone]) &&
-         Agrees(Field::kFirstName, comparison[Field::kFirstName]) && !InHousehold(comparison);
+constexpr Level kFamilySame = LevelOf(Field::kFamilyName, "same");
+constexpr Level kFamilyFolded = LevelOf(Field::kFamilyName, "folded");
+
+// The pairs whose first names agree and which share the key of the
+// strata keyed by `key`, outside every stratum: mostly twins.
+bool NamesAgreeAtKey(const Comparison& comparison, Field key) {
+  if (comparison.swapped || HouseholdOf(comparison) != Household::kNone) return false;
+  if (!Agrees(Field::kFirstName, comparison[Field::kFirstName])) return false;
+  const bool phone = Agrees(Field::kPhone, comparison[Field::kPhone]);
+  if (key == Field::kPhone) return phone;
+  const Level family = comparison[Field::kFamilyName];
+  return !phone && (family == kFamilySame || family == kFamilyFolded);
 }
 
-// The first round's chance of a household pair, in 4096ths: the twins
-// expected among the household pairs, from those whose first names agree
-// at one phone and the prior share of twins whose first names are
-// unrelated, over the household pairs; at most 0.9.
-std::uint32_t FirstRoundHouseholdChance(std::span<const ComparedPair> pairs) {
-  std::uint64_t agreeing = 0;
-  std::uint64_t household = 0;
-  for (const ComparedPair& pair : pairs) {
-    agreeing += NamesAgreeAtOnePhone(pair.comparison) ? 1 : 0;
-    household += InHousehold(pair.comparison) ? 1 : 0;
+// The prior shares of twins at the levels a stratum is entered by, and at
+// the field's other levels: unrelated first names against agreeing ones; a
+// generation against the other birthdates.
+std::pair<std::uint64_t, std::uint64_t> EntryShares(Household kind) {
+  const bool names = !ByGenerations(kind);
+  const Field field = names ? Field::kFirstName : Field::kBirthdate;
+  const FieldTable& table = TableOf(field);
+  std::uint64_t entry = 0;
+  std::uint64_t other = 0;
+  for (Level level = 0; level < table.count; ++level) {
+    const LevelKind level_kind = table[level].kind;
+    if (level_kind == LevelKind::kMissing) continue;
+    const bool enters = names ? level_kind == LevelKind::kDiffer : level_kind == LevelKind::kAgainst;
+    const bool counts = !names || level_kind == LevelKind::kAgree;
+    if (enters) {
+      entry += table[level].prior_m;
+    } else if (counts) {
+      other += table[level].prior_m;
+    }
   }
-  const FieldTable& first = TableOf(kFirst);
-  std::uint64_t agree_share = 0;
-  std::uint64_t unrelated_share = 0;
-  for (Level level = 0; level < first.count; ++level) {
-    if (first[level].kind == LevelKind::kAgree) agree_share += first[level].prior_m;
-    if (first[level].kind == LevelKind::kDiffer) unrelated_share += first[level].prior_m;
-  }
-  if (household == 0 || agree_share == 0) return 0;
-  const std::uint64_t expected = agreeing * unrelated_share * 4096 / agree_share;
-  return static_cast<std::uint32_t>(std::min<std::uint64_t>(expected / household, 4096 * 9 / 10));
+  return {entry, other};
 }
 
 }  // namespace
 
-void HouseholdTally::Add(const Comparison& comparison, const FieldWeights& weights,
+std::array<std::uint32_t, kHouseholdKinds> FirstRoundChances(std::span<const ComparedPair> pairs) {
+  std::uint64_t at_phone = 0;
+  std::uint64_t at_name = 0;
+  std::array<std::uint64_t, kHouseholdKinds> in_stratum{};
+  for (const ComparedPair& pair : pairs) {
+    at_phone += NamesAgreeAtKey(pair.comparison, Field::kPhone) ? 1 : 0;
+    at_name += NamesAgreeAtKey(pair.comparison, Field::kFamilyName) ? 1 : 0;
+    const Household kind = HouseholdOf(pair.comparison);
+    if (kind != Household::kNone) ++in_stratum[static_cast<std::size_t>(kind) - 1];
+  }
+  std::array<std::uint32_t, kHouseholdKinds> chances{};
+  for (std::size_t n = 0; n < kHouseholdKinds; ++n) {
+    const auto kind = static_cast<Household>(n + 1);
+    const auto [entry, other] = EntryShares(kind);
+    if (in_stratum[n] == 0 || other == 0) continue;
+    const std::uint64_t agreeing = KeyOf(kind) == Field::kPhone ? at_phone : at_name;
+    const std::uint64_t expected = agreeing * entry * kCertain / other;
+    chances[n] = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(expected / in_stratum[n], kCertain * 9 / 10));
+  }
+  return chances;
+}
+
+void HouseholdTally::Add(const Comparison& comparison, Field key, const FieldWeights& weights,
                          MilliBits log2_prior_odds, Judged judged,
                          std::optional<std::uint32_t> fixed_chance) {
   const auto chance = [&](MilliBits log2_odds) {
     return fixed_chance && judged == Judged::kNot ? *fixed_chance : ChanceOf(judged, log2_odds);
   };
+  const std::uint32_t twin = chance(weights.total + log2_prior_odds);
   for (std::size_t field = 0; field < kFieldCount; ++field) {
     const Level level = comparison.levels[field];
-    if (field == kPhone || KindOf(field, level) == LevelKind::kMissing) continue;
-    const std::uint32_t twin = chance(weights.total - weights.bits[field] + log2_prior_odds);
+    if (field == static_cast<std::size_t>(key) || KindOf(field, level) == LevelKind::kMissing)
+      continue;
     twin_[field][level] += twin;
     other_[field][level] += kCertain - twin;
   }
-  const std::uint32_t twin = chance(weights.total + log2_prior_odds);
   twins_ += twin;
   pairs_ += kCertain;
 }
@@ -137,12 +169,11 @@ std::array<std::uint64_t, kMostLevels> BlendedShares(
 
 }  // namespace
 
-void HouseholdTally::Make(const ShareTable& twin_shares, const ChanceLevels& chance,
+void HouseholdTally::Make(const ShareTable& twin_shares, const ChanceLevels& chance, Field key,
                           std::uint32_t prior_chance, MilliBits log2_prior_odds,
-                          HouseholdWeights& household) const {
-  household.active = true;
+                          HouseholdWeights::Stratum& household) const {
   for (std::size_t field = 0; field < kFieldCount; ++field) {
-    if (field == kPhone) continue;
+    if (field == static_cast<std::size_t>(key)) continue;
     std::array<std::uint64_t, kMostLevels> m_prior{};
     std::array<std::uint64_t, kMostLevels> u_prior{};
     for (Level level = 0; level < TableOf(field).count; ++level) {
@@ -158,7 +189,7 @@ void HouseholdTally::Make(const ShareTable& twin_shares, const ChanceLevels& cha
   // either way, so that neither class is ever certain.
   const std::uint64_t prior_twins = std::uint64_t{kChancePriorStrength} * prior_chance;
   const std::uint64_t prior_others = std::uint64_t{kChancePriorStrength} * (kCertain - prior_chance);
-  household.phone_bits =
+  household.key_bits =
       Log2RatioMilli(twins_ + prior_twins + 1, pairs_ - twins_ + prior_others + 1) - log2_prior_odds;
 }
 
@@ -195,35 +226,72 @@ ShareTable TwinShareTally::Shares(const ShareTable& prior) const {
   return shares;
 }
 
+namespace {
+
+// A household stratum's rounds, within one round of the file's model: the
+// stratum is small and its weights cheap, and its twins, a small share at
+// first, take many rounds to be found. Returns the last round's tally.
+HouseholdTally EstimateStratum(std::span<ComparedPair> pairs, std::span<const std::uint32_t> members,
+                               Field key, const WeightSources& sources, const ShareTable& shares,
+                               std::optional<std::uint32_t> first_chance,
+                               std::uint32_t prior_chance, HouseholdWeights::Stratum& stratum,
+                               const PairModel& model) {
+  HouseholdTally tally;
+  for (int round = 0; round < kHouseholdRounds; ++round) {
+    tally = {};
+    for (const std::uint32_t n : members) {
+      ComparedPair& pair = pairs[n];
+      const FieldWeights weights = Weigh(pair.comparison, pair.a, pair.b, sources);
+      pair.total = weights.total;
+      tally.Add(pair.comparison, key, weights, model.log2_prior_odds, pair.judged,
+                round == 0 ? first_chance : std::nullopt);
+    }
+    tally.Make(shares, model.chance, key, prior_chance, model.log2_prior_odds, stratum);
+  }
+  return tally;
+}
+
+}  // namespace
+
 void EstimateModel(std::span<ComparedPair> pairs, std::size_t users, const WeightSources& sources,
                    PairModel& model) {
   const ShareTable prior = PriorShares();
-  const std::uint32_t first_round_chance = FirstRoundHouseholdChance(pairs);
+  const std::array<std::uint32_t, kHouseholdKinds> first_chances = FirstRoundChances(pairs);
+  std::array<std::vector<std::uint32_t>, kHouseholdKinds> members;
+  for (std::size_t n = 0; n < pairs.size(); ++n) {
+    const Household kind = HouseholdOf(pairs[n].comparison);
+    if (kind != Household::kNone)
+      members[static_cast<std::size_t>(kind) - 1].push_back(static_cast<std::uint32_t>(n));
+  }
+  // From its first round on, a stratum weighs its pairs.
+  model.household.active = true;
   for (int round = 0; round < kEstimateRounds; ++round) {
     TwinShareTally tally;
-    HouseholdTally household;
     std::uint64_t twin_pairs = 0;
-    const std::optional<std::uint32_t> fixed =
-        round == 0 ? std::optional{first_round_chance} : std::nullopt;
     for (ComparedPair& pair : pairs) {
+      if (HouseholdOf(pair.comparison) != Household::kNone) continue;
       const FieldWeights weights = Weigh(pair.comparison, pair.a, pair.b, sources);
       pair.total = weights.total;
-      if (InHousehold(pair.comparison)) {
-        household.Add(pair.comparison, weights, model.log2_prior_odds, pair.judged, fixed);
-        twin_pairs += fixed && pair.judged == Judged::kNot
-                          ? *fixed
-                          : ChanceOf(pair.judged, weights.total + model.log2_prior_odds);
-        continue;
-      }
       tally.Add(pair.comparison, weights, model.log2_prior_odds, pair.judged);
       twin_pairs += ChanceOf(pair.judged, weights.total + model.log2_prior_odds);
     }
     const ShareTable shares = tally.Shares(prior);
     model.twin = TwinShares(shares);
+    std::array<HouseholdTally, kHouseholdKinds> strata;
+    for (std::size_t n = 0; n < kHouseholdKinds; ++n) {
+      const std::optional<std::uint32_t> first =
+          round == 0 ? std::optional{first_chances[n]} : std::nullopt;
+      strata[n] = EstimateStratum(pairs, members[n], KeyOf(static_cast<Household>(n + 1)), sources,
+                                  shares, first, first_chances[n], model.household.strata[n],
+                                  model);
+      twin_pairs += strata[n].Twins();
+    }
     model.twin_pairs = twin_pairs;
     model.log2_prior_odds = Log2PriorOdds(model.twin_pairs, users);
-    household.Make(shares, model.chance, first_round_chance, model.log2_prior_odds,
-                   model.household);
+    // The phone's bits in a stratum are its odds less the file's.
+    for (std::size_t n = 0; n < kHouseholdKinds; ++n)
+      strata[n].Make(shares, model.chance, KeyOf(static_cast<Household>(n + 1)), first_chances[n],
+                     model.log2_prior_odds, model.household.strata[n]);
     MakeLevels(users, model);
   }
   for (ComparedPair& pair : pairs)

@@ -42,6 +42,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "pairs/comparisons.h"
 #include "pairs/weights.h"
@@ -56,7 +57,8 @@ inline constexpr MilliBits kFloorBelowThreshold = 12000;
 inline constexpr int kEstimateRounds = 6;
 // A pair judged the same is a twin for certain, in 4096ths.
 inline constexpr std::uint32_t kCertain = 4096;
-inline constexpr std::uint32_t kHouseholdPriorStrength = 40;
+inline constexpr std::uint32_t kHouseholdPriorStrength = 10;
+inline constexpr int kHouseholdRounds = 20;
 inline constexpr std::uint32_t kChancePriorStrength = 10;
 
 struct PairModel {
@@ -105,13 +107,16 @@ class HouseholdTally {
  public:
   // One household pair; `fixed_chance`, if any, is its chance unless the
   // operator judged it.
-  void Add(const Comparison& comparison, const FieldWeights& weights, MilliBits log2_prior_odds,
-           Judged judged, std::optional<std::uint32_t> fixed_chance);
+  void Add(const Comparison& comparison, Field key, const FieldWeights& weights,
+           MilliBits log2_prior_odds, Judged judged, std::optional<std::uint32_t> fixed_chance);
   // The stratum's weights, from the file's m (`twin_shares`), the chances
   // of random pairs and the first round's chance of a twin (in 4096ths)
   // as priors.
-  void Make(const ShareTable& twin_shares, const ChanceLevels& chance, std::uint32_t prior_chance,
-            MilliBits log2_prior_odds, HouseholdWeights& household) const;
+  void Make(const ShareTable& twin_shares, const ChanceLevels& chance, Field key,
+            std::uint32_t prior_chance, MilliBits log2_prior_odds,
+            HouseholdWeights::Stratum& household) const;
+  // The stratum's twins, in 4096ths of a pair.
+  std::uint64_t Twins() const { return twins_; }
 
  private:
   // In 4096ths of a pair: as twins, as others.
@@ -120,6 +125,9 @@ class HouseholdTally {
   std::uint64_t twins_ = 0;
   std::uint64_t pairs_ = 0;
 };
+
+// Each stratum's chance of a twin in the first round, in 4096ths.
+std::array<std::uint32_t, kHouseholdKinds> FirstRoundChances(std::span<const ComparedPair> pairs);
 
 // 1000 * log2 of the prior odds, for `twin_pairs` (in 4096ths) expected
 // among the pairs of `users`.

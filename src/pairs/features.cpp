@@ -90,6 +90,8 @@ bool AgreeOnAllBut(const PairFields& a, const PairFields& b, std::optional<Field
 
 std::optional<std::uint32_t> FeatureValue(Feature feature, const FeatureSource& user) {
   const PairFields& f = user.fields;
+  // A blank record shares nothing, so it is no one's twin.
+  if (f.blank()) return std::nullopt;
   switch (feature) {
     case Feature::kFirstStored:
       return f.first.missing() ? std::nullopt : TextValue(f.first.stored);

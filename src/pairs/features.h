@@ -84,7 +84,8 @@ struct HolderCounts {
 };
 
 // The value of `feature` for the user, as 32 bits (texts hashed), or none
-// where the field is empty: no value is shared by the users who have none.
+// where the field is empty or the user blank: no value is shared by the
+// users who have none.
 std::optional<std::uint32_t> FeatureValue(Feature feature, const FeatureSource& user);
 
 // The features whose shared values open comparisons: every check's key,

@@ -127,13 +127,55 @@ std::array<char, 8> DateDigits(const CalendarDate& date) {
   return digits;
 }
 
-// The password's letters, two or more, are the first or the family name's.
-bool IsOwnName(std::string_view password, const PairFields& fields) {
+// A word's plain letters, folded: those with accents left out, as a
+// keyboard without them types "sa" for Åsa.
+PString<kWordRoom> PlainLetters(std::string_view word) {
+  PString<kWordRoom> plain;
+  for (const char c : word) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x80 && FoldedLetter(u) != 0) plain.Append(FoldedLetter(u));
+  }
+  return plain;
+}
+
+using NameForm = PString<2 * kWordRoom>;
+
+NameForm Joined(std::string_view a, std::string_view b) {
+  NameForm joined{a};
+  for (const char c : b)
+    joined.Append(static_cast<unsigned char>(c));
+  return joined;
+}
+
+// The password's letters, two or more, are the user's own name in a form
+// people make passwords of: the first or the family name, with or without
+// its accents; the two together, either first; an initial and the other
+// name. A password cut at its field's end may hold only the form's
+// beginning, of four letters or more.
+bool IsOwnName(std::string_view password, std::string_view first_stored,
+               std::string_view family_stored, const PairFields& fields) {
   static_assert(kPasswordRoom <= kWordRoom, "a password's letters fit a word");
   const PString<kWordRoom> letters = FoldedLetters(password);
   if (letters.size() < 2) return false;
   const std::string_view folded = letters.view();
-  return folded == fields.first.folded.view() || folded == fields.family.folded.view();
+  const std::string_view first = fields.first.folded.view();
+  const std::string_view family = fields.family.folded.view();
+  const bool cut = password.size() == kPasswordRoom;
+  const auto is_form = [&](std::string_view form) {
+    if (form.size() < 2) return false;
+    if (folded == form) return true;
+    return cut && folded.size() >= 4 && form.substr(0, folded.size()) == folded;
+  };
+  const PString<kWordRoom> plain_first = PlainLetters(first_stored);
+  const PString<kWordRoom> plain_family = PlainLetters(family_stored);
+  if (is_form(first) || is_form(family) || is_form(plain_first.view()) ||
+      is_form(plain_family.view()))
+    return true;
+  if (first.empty() || family.empty()) return false;
+  return is_form(Joined(first, family).view()) || is_form(Joined(family, first).view()) ||
+         is_form(Joined(first.substr(0, 1), family).view()) ||
+         is_form(Joined(family, first.substr(0, 1)).view()) ||
+         is_form(Joined(family.substr(0, 1), first).view());
 }
 
 }  // namespace
@@ -184,7 +226,7 @@ PairFields MakePairFields(const UserRec& user) {
   fields.password = HashedText<kPasswordRoom>{password.view()};
   fields.password_upper = HashedText<kPasswordRoom>{upper.view()};
   if (!password.empty()) fields.password_sound = SoundexKey(SoundexCode(password.view()));
-  fields.password_is_own_name = IsOwnName(password.view(), fields);
+  fields.password_is_own_name = IsOwnName(password.view(), words.first, words.family, fields);
   return fields;
 }
 

@@ -81,11 +81,18 @@ struct PairFields {
   HashedText<kPasswordRoom> password;  // trimmed
   HashedText<kPasswordRoom> password_upper;
   std::int32_t password_sound;
-  // The password's letters are the user's own first or family name, with
-  // or without digits and signs around them ("clara1967#").
+  // The password's letters are the user's own name in a form people make
+  // passwords of, with or without digits and signs around them:
+  // "clara1967#", "lfoster16", "theodore.taylo" (cut at the field's end),
+  // "sa1970" for Åsa.
   bool password_is_own_name;
 
   bool phone_missing() const { return digits.size() < kLeastPhoneDigits; }
+  // No name, no phone number and no password: no one, whatever the
+  // birthdate (a record of zero bytes holds 1 January 1600).
+  bool blank() const {
+    return first.missing() && family.missing() && phone_missing() && password.empty();
+  }
   bool password_missing() const { return password.empty(); }
 };
 

@@ -7,11 +7,7 @@ namespace twinsift {
 namespace {
 
 std::uint16_t Root(Groups& groups, std::uint16_t user) {
-  while (groups.parent[user] != user) {
-    groups.parent[user] = groups.parent[groups.parent[user]];
-    user = groups.parent[user];
-  }
-  return user;
+  return groups.Root(user);
 }
 
 void Join(Groups& groups, std::uint16_t a, std::uint16_t b) {
@@ -27,6 +23,36 @@ struct SmallGroup {
 };
 
 }  // namespace
+
+std::uint16_t Groups::Root(std::uint16_t user) {
+  while (parent[user] != user) {
+    parent[user] = parent[parent[user]];
+    user = parent[user];
+  }
+  return user;
+}
+
+void CountHoldersAsPeople(Groups& groups, CandidateIndex& index) {
+  // Per root: the last run that counted it, numbered from 1.
+  std::vector<std::uint32_t> counted_in(groups.parent.size(), 0);
+  std::uint32_t run = 0;
+  for (ValueIndex& values : index.values) {
+    for (std::size_t start = 0; start < values.sorted.size();) {
+      const std::uint16_t first = detail::UserAt(values, start);
+      const std::size_t end = start + values.holders[first];
+      ++run;
+      std::uint16_t people = 0;
+      for (std::size_t n = start; n < end; ++n) {
+        std::uint32_t& last = counted_in[groups.Root(detail::UserAt(values, n))];
+        if (last != run) ++people;
+        last = run;
+      }
+      for (std::size_t n = start; n < end; ++n)
+        values.holders[detail::UserAt(values, n)] = people;
+      start = end;
+    }
+  }
+}
 
 bool ByUsers(const ComparedPair& x, const ComparedPair& y) {
   return x.a != y.a ? x.a < y.a : x.b < y.b;

@@ -32,6 +32,9 @@ struct Groups {
   std::size_t grouped = 0;
 
   bool InWholeGroup(std::uint16_t a, std::uint16_t b) const;
+  // The first user of `user`'s group, once joined; the user itself when it
+  // is in none.
+  std::uint16_t Root(std::uint16_t user);
   // The group both users are in, or 0.
   std::uint32_t GroupOf(std::uint16_t a, std::uint16_t b) const {
     return group_of[a] != 0 && group_of[a] == group_of[b] ? group_of[a] : 0;
@@ -45,6 +48,10 @@ bool IsCrowdPair(const CandidateIndex& index, const ComparedPair& pair);
 // members.
 void JoinGroups(std::span<const ComparedPair> kept, MilliBits threshold,
                 const CandidateIndex& index, std::size_t users, Groups& groups);
+
+// Counts the holders of every value as people: the users of one group
+// count once. Each user's count is at least 1 where it holds the value.
+void CountHoldersAsPeople(Groups& groups, CandidateIndex& index);
 
 // The pairs of the groups of three or four that are not among `kept`.
 std::vector<std::pair<std::uint16_t, std::uint16_t>> UnkeptSmallGroupPairs(

@@ -467,15 +467,15 @@ void AppendRules(std::string& out, std::uint8_t rules, const ListStyle& style) {
     return (rules >> static_cast<unsigned>(rule) & 1u) != 0;
   };
   if (shown(WeightRule::kHousehold)) {
-    AppendLine(out, std::string(1, kCappedMark) + " a household's pair: one phone, and unrelated " +
-               "first names, or born 20", style);
-    AppendLine(out, "  years or more apart, or a Sr and a Jr; each field adds what it says among",
+    AppendLine(out, std::string(1, kCappedMark) + " a household's pair: one phone or one family " +
+               "name, and unrelated first", style);
+    AppendLine(out, "  names, or born 20 years or more apart, or a Sr and a Jr; each field adds",
                style);
-    AppendLine(out, "  this file's pairs of that kind.", style);
+    AppendLine(out, "  what it says among this file's pairs of that kind.", style);
   }
   if (shown(WeightRule::kOwnNames)) {
-    AppendLine(out, capped + "both passwords are their users' own names, which the names", style);
-    AppendLine(out, "  count already, so they add nothing.", style);
+    AppendLine(out, capped + "a password is its user's own name, which the names count", style);
+    AppendLine(out, "  already, so where the two agree in part they add nothing.", style);
   }
   if (shown(WeightRule::kWholeName)) {
     AppendLine(out, capped + "the whole name is commoner than its words apart say, so the two",

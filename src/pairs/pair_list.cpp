@@ -47,7 +47,7 @@ class PairKeeper {
 
  private:
   PairListStorage& storage_;
-  MilliBits floor_ = storage_.floor();
+  MilliBits floor_ = storage_.floor() - kKeepMargin;
 };
 
 // A crowd's pair: its first user and its second, whatever their weight.
@@ -170,6 +170,12 @@ void FindPairs(PairListStorage& storage) {
   });
   KeepCrowdPairs(storage);
   ApplyVerdicts(storage);
+  EstimateModel(storage.kept, users, storage.sources, storage.model);
+  // A person's own records are no other holders of the person's values:
+  // once the pairs have joined groups, the holders are counted as people,
+  // and the model is estimated again with the weights they give.
+  JoinGroups(storage.kept, storage.threshold(), storage.candidates, users, storage.groups);
+  CountHoldersAsPeople(storage.groups, storage.candidates);
   EstimateModel(storage.kept, users, storage.sources, storage.model);
   DropBelowFloor(storage);
   JoinGroups(storage.kept, storage.threshold(), storage.candidates, users, storage.groups);

@@ -33,6 +33,7 @@ namespace twinsift {
 // Record numbers are 16 bits: users 1 to 65535.
 inline constexpr std::size_t kMostUsers = 65535;
 inline constexpr std::size_t kMostKeptPairs = std::size_t{1} << 20;
+inline constexpr MilliBits kKeepMargin = 8000;
 
 enum class PairStatus : std::uint8_t {
   kAbove,      // at or above the threshold

@@ -94,7 +94,7 @@ void LevelWeights::Make(const TwinShares& twin, const ChanceLevels& chance, std:
                         HolderLog2& log2) {
   constexpr auto kFirstToFamily =
       static_cast<int>(Feature::kFamilyStored) - static_cast<int>(Feature::kFirstStored);
-  log2_users_ = log2.Of(users);
+  log2_users_ = log2.Of(std::max<std::uint32_t>(users, kLeastPopulation));
   for (std::size_t n = 0; n < kFieldCount; ++n) {
     const auto field = static_cast<Field>(n);
     const FieldTable& table = TableOf(field);
@@ -122,19 +122,26 @@ void LevelWeights::Make(const TwinShares& twin, const ChanceLevels& chance, std:
           // A sign of two people never speaks for one.
           if (table[level].kind == LevelKind::kAgainst) entry.bits = std::min(entry.bits, 0);
           break;
-        case USource::Kind::kFixed:
-          entry.bits = u.fixed;
-          break;
       }
     }
   }
 }
 
-bool InHousehold(const Comparison& comparison) {
-  if (!Agrees(Field::kPhone, comparison[Field::kPhone]) || comparison.swapped) return false;
-  return comparison[Field::kFirstName] == kFirstDifferent ||
-         comparison[Field::kBirthdate] == kGenerationApart ||
-         comparison[Field::kFamilyName] == kOtherSuffixes;
+Household HouseholdOf(const Comparison& comparison) {
+  if (comparison.swapped || comparison.lone_word != 0) return Household::kNone;
+  const bool unrelated = comparison[Field::kFirstName] == kFirstDifferent;
+  const bool generation = comparison[Field::kBirthdate] == kGenerationApart;
+  if (Agrees(Field::kPhone, comparison[Field::kPhone])) {
+    if (unrelated) return Household::kPhoneUnrelatedNames;
+    if (generation || comparison[Field::kFamilyName] == kOtherSuffixes)
+      return Household::kPhoneGenerations;
+    return Household::kNone;
+  }
+  const Level family = comparison[Field::kFamilyName];
+  if (family != kFamilySame && family != kFamilyFolded) return Household::kNone;
+  if (unrelated) return Household::kNameUnrelatedNames;
+  if (generation) return Household::kNameGenerations;
+  return Household::kNone;
 }
 
 namespace {
@@ -175,8 +182,8 @@ void ApplyRules(const Comparison& comparison, std::size_t a, std::size_t b,
   CutToWholeName(comparison, a, sources, weights);
   const Level password = comparison[Field::kPassword];
   if (Agrees(Field::kPassword, password) && password != kSamePassword &&
-      password != kPasswordCase && sources.users[a].password_is_own_name &&
-      sources.users[b].password_is_own_name) {
+      password != kPasswordCase &&
+      (sources.users[a].password_is_own_name || sources.users[b].password_is_own_name)) {
     Cut(weights, kPassword, 0, WeightRule::kOwnNames);
   }
 }
@@ -187,11 +194,13 @@ namespace {
 
 // Every field of a household's pair by the stratum's own weights; the
 // fields so weighed are marked.
-FieldWeights WeighHousehold(const Comparison& comparison, const HouseholdWeights& household) {
+FieldWeights WeighHousehold(const Comparison& comparison, Household kind,
+                            const HouseholdWeights::Stratum& stratum) {
+  const auto key = static_cast<std::size_t>(KeyOf(kind));
   FieldWeights weights;
   for (std::size_t n = 0; n < kFieldCount; ++n) {
     if (KindOf(n, comparison.levels[n]) == LevelKind::kMissing) continue;
-    weights.bits[n] = n == kPhone ? household.phone_bits : household.bits[n][comparison.levels[n]];
+    weights.bits[n] = n == key ? stratum.key_bits : stratum.bits[n][comparison.levels[n]];
     weights.capped |= static_cast<std::uint8_t>(1u << n);
   }
   weights.rules = 1u << static_cast<unsigned>(WeightRule::kHousehold);
@@ -204,8 +213,11 @@ FieldWeights WeighHousehold(const Comparison& comparison, const HouseholdWeights
 
 FieldWeights Weigh(const Comparison& comparison, std::size_t a, std::size_t b,
                    const WeightSources& sources) {
-  if (sources.household != nullptr && sources.household->active && InHousehold(comparison))
-    return WeighHousehold(comparison, *sources.household);
+  if (sources.household != nullptr && sources.household->active) {
+    const Household kind = HouseholdOf(comparison);
+    if (kind != Household::kNone)
+      return WeighHousehold(comparison, kind, sources.household->Of(kind));
+  }
   FieldWeights weights;
   for (std::size_t n = 0; n < kFieldCount; ++n) {
     const LevelWeights::Entry& entry = sources.levels->Of(n, comparison.levels[n]);
@@ -213,11 +225,19 @@ FieldWeights Weigh(const Comparison& comparison, std::size_t a, std::size_t b,
       weights.bits[n] = entry.bits;
       continue;
     }
-    std::uint32_t holding = sources.holders.of[entry.feature][a];
+    // A lone word's holders are those of the family name it agrees with.
+    const bool lone_family = comparison.lone_word == 1 && n == kFamily;
+    std::uint32_t holding = sources.holders.of[entry.feature][lone_family ? b : a];
     if (comparison.swapped && entry.swapped_feature != entry.feature) {
       holding = std::max<std::uint32_t>(holding, sources.holders.of[entry.swapped_feature][b]);
     }
     weights.bits[n] = entry.bits - sources.log2->Of(std::max<std::uint32_t>(holding, 1));
+  }
+  // An agreement never weighs less than nothing: a value most users hold
+  // says little, not that the two are two people.
+  for (std::size_t n = 0; n < kFieldCount; ++n) {
+    if (KindOf(n, comparison.levels[n]) == LevelKind::kAgree)
+      weights.bits[n] = std::max(weights.bits[n], 0);
   }
   ApplyRules(comparison, a, b, sources, weights);
   for (const MilliBits bits : weights.bits)

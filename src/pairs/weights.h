@@ -18,9 +18,10 @@
 // the odds that such a pair is one person, all learnt from the file's
 // pairs of that kind (pairs/estimate.h). Elsewhere the fields are weighed
 // apart, and rules cut what some agreements add:
-// - own names: both passwords are their users' own names (with digits or
-//   signs), so where they agree only in part (not the same, not the same
-//   but for case) they add nothing beyond the names' agreement;
+// - own names: a password is its user's own name (with digits, signs,
+//   dots, an initial, accents left out, in any case), so where the two
+//   agree only in part (not the same, not the same but for case) they add
+//   nothing beyond the names' agreement;
 // - a whole name: the first and the family name agree, four or more users
 //   hold the whole name, and it is commoner than its two words apart say
 //   ("IL LUPO", a handle many share): the two add what its holders say.
@@ -102,6 +103,11 @@ class HolderLog2 {
   std::array<MilliBits, 65536> known_{};
 };
 
+// A value's share of its holders is reckoned among at least this many
+// users: in a smaller file the share says too little, and two users who
+// agree on everything would weigh nothing.
+inline constexpr std::uint32_t kLeastPopulation = 100;
+
 // What each level of each field adds, as far as it is known before the
 // pair: the whole weight of a sampled or fixed level; for a level whose u
 // is its value's holders, log2(m) + log2(users), from which log2(holders)
@@ -136,20 +142,48 @@ class LevelWeights {
 enum class WeightRule : std::uint8_t { kHousehold, kOwnNames, kWholeName };
 inline constexpr std::size_t kWeightRuleCount = 3;
 
-// A household's pair: not swapped, the phones agree, and the first names
-// are unrelated (no level of agreement between them), or the birthdates
-// lie a generation apart, or the suffixes differ.
-bool InHousehold(const Comparison& comparison);
+// A household's pair, compared as the names stand: its key, the phone
+// (agreeing) or else the family name (the same, folded or not), is one,
+// and the first names are unrelated (no level of agreement between them),
+// or else the birthdates lie a generation apart or the suffixes differ
+// (the suffixes only at one phone: a Sr and a Jr have no one family name).
+// Each kind is a stratum of its own: siblings and a parent and child
+// differ otherwise, and so do those who share a phone and those who share
+// only a name.
+enum class Household : std::uint8_t {
+  kNone,
+  kPhoneUnrelatedNames,
+  kPhoneGenerations,
+  kNameUnrelatedNames,
+  kNameGenerations,
+};
+inline constexpr std::size_t kHouseholdKinds = 4;
+Household HouseholdOf(const Comparison& comparison);
 
-// How the household stratum weighs its pairs: each field but the phone by
-// its level, and the phone by the stratum's share of twins; inactive, a
+// The field that a stratum's pairs share.
+constexpr Field KeyOf(Household kind) {
+  return kind == Household::kPhoneUnrelatedNames || kind == Household::kPhoneGenerations
+             ? Field::kPhone
+             : Field::kFamilyName;
+}
+constexpr bool ByGenerations(Household kind) {
+  return kind == Household::kPhoneGenerations || kind == Household::kNameGenerations;
+}
+
+// How the household strata weigh their pairs: each field but the key by
+// its level, and the key by the stratum's share of twins; inactive, a
 // household's pair weighs as any other.
 struct HouseholdWeights {
+  struct Stratum {
+    std::array<std::array<MilliBits, kMostLevels>, kFieldCount> bits{};
+    // log2 of the odds that the stratum's pair is a twin, less the file's
+    // prior odds: what the shared key says of a pair of that kind.
+    MilliBits key_bits = 0;
+  };
   bool active = false;
-  std::array<std::array<MilliBits, kMostLevels>, kFieldCount> bits{};
-  // log2 of the odds that a household's pair is a twin, less the file's
-  // prior odds: what the shared phone says of a pair of that kind.
-  MilliBits phone_bits = 0;
+  std::array<Stratum, kHouseholdKinds> strata{};
+  Stratum& Of(Household kind) { return strata[static_cast<std::size_t>(kind) - 1]; }
+  const Stratum& Of(Household kind) const { return strata[static_cast<std::size_t>(kind) - 1]; }
 };
 
 struct FieldWeights {

@@ -257,6 +257,30 @@ class Word:
         self.missing = not self.folded
 
 
+def plain_letters(word):
+    """The folded letters of a word, its accented ones left out."""
+    return bytes(fold(c) for c in word if c < 0x80 and fold(c))[:24]
+
+
+def own_name(password, first_stored, family_stored, first, family):
+    """The password's letters are the user's own name in a form people use."""
+    got = folded_letters(password)[:24]
+    if len(got) < 2:
+        return False
+    cut = len(password) == 14
+
+    def is_form(form):
+        if len(form) < 2:
+            return False
+        return got == form or (cut and len(got) >= 4 and form[:len(got)] == got)
+    f, g = first.folded, family.folded
+    if any(is_form(x) for x in (f, g, plain_letters(first_stored), plain_letters(family_stored))):
+        return True
+    if not f or not g:
+        return False
+    return any(is_form(x) for x in (f + g, g + f, f[:1] + g, g + f[:1], g[:1] + f))
+
+
 class User:
     def __init__(self, record):
         def text(offset):
@@ -282,9 +306,9 @@ class User:
         self.password = trim(self.password_stored)[:14]
         self.password_upper = bytes(upcase(c) for c in self.password)
         self.password_sound = soundex_key(self.password) if self.password else 0
-        letters_of_password = folded_letters(self.password)
-        self.password_is_own_name = len(letters_of_password) >= 2 and letters_of_password in (
-            self.first.folded, self.family.folded)
+        self.password_is_own_name = own_name(self.password, first, family, self.first, self.family)
+        self.blank = self.first.missing and self.family.missing and self.phone_missing and \
+            not self.password
         self.check_keys = [phone_key(self.phone_stored), self.birthdate,
                            soundex_key(trim(self.password_stored)), soundex_key(trim(self.name)),
                            soundex_key(last_word(self.name))]
@@ -368,6 +392,18 @@ def near_dates(a, b):
         (y1 == y2 and d1 == m2 and m1 == d2) or change_or_swap(a.date_digits, b.date_digits)
 
 
+def cut_year(x, y):
+    """One year cut to its first two digits or to its century, the day and
+    month the same."""
+    (d1, m1, y1), (d2, m2, y2) = x, y
+    if d1 != d2 or m1 != m2 or y1 == y2:
+        return False
+
+    def cut_from(cut, whole):
+        return cut % 100 == whole // 100 or cut == whole // 100 * 100
+    return cut_from(y1, y2) or cut_from(y2, y1)
+
+
 def same_number(a, b):
     x, y = a.digits, b.digits
     return x == y or (len(x) < len(y) and a.phone_cut and y.startswith(x)) or \
@@ -382,7 +418,15 @@ TESTS = {
     "Nicknames": lambda a, b, x, y: (x.folded, y.folded) in NICKNAMES,
     "ShortForm": lambda a, b, x, y: short_form(x.folded, y.folded) or
     short_form(y.folded, x.folded),
+    "ShortNamesOneEdit": lambda a, b, x, y: len(x.folded) <= 3 and len(y.folded) <= 3 and
+    one_edit(x.folded, y.folded),
     "OneEdit": lambda a, b, x, y: one_edit(x.folded, y.folded),
+    # As the names stand, each of two words: a first name is the other's
+    # family name.
+    "HalfSwapped": lambda a, b, x, y: x is a.first and y is b.first and
+    not a.family.missing and not b.family.missing and (
+        (not a.first.missing and a.first.folded == b.family.folded) or
+        (not a.family.missing and a.family.folded == b.first.folded)),
     "SameSound": lambda a, b, x, y: x.sound == y.sound,
     "OtherSuffixes": lambda a, b, x, y: a.suffix is not None and b.suffix is not None and
     a.suffix != b.suffix,
@@ -394,6 +438,7 @@ TESTS = {
     if len(a.digits) == len(b.digits) else change_or_swap(a.digits[-7:], b.digits[-7:]),
     "BirthdateMissing": lambda a, b, x, y: a.date is None or b.date is None,
     "SameBirthdate": lambda a, b, x, y: a.birthdate == b.birthdate,
+    "CutYear": lambda a, b, x, y: cut_year(a.date, b.date),
     "NearBirthdates": lambda a, b, x, y: near_dates(a, b),
     # Twenty years of 365.25 days.
     "GenerationApart": lambda a, b, x, y: abs(a.birthdate - b.birthdate) >= 7305,
@@ -413,12 +458,30 @@ def level(field, a, b, x=None, y=None):
     raise AssertionError("the last level holds always")
 
 
-def in_household(levels, swapped):
-    """One phone, and unrelated first names, a generation or other suffixes."""
-    return agrees(PHONE, levels[PHONE]) and not swapped and (
-        TABLE[FIRST][levels[FIRST]][0] == "different" or
-        TABLE[BIRTHDATE][levels[BIRTHDATE]][0] == "generation" or
-        TABLE[FAMILY][levels[FAMILY]][0] == "suffix")
+HOUSEHOLDS = ["phone, unrelated names", "phone, generations", "name, unrelated names",
+              "name, generations"]
+
+
+def household_of(levels, swapped, lone):
+    """The household stratum of a pair (0 to 3), or None: a key shared (the
+    phone, or else the same family name) and unrelated first names, or else
+    a generation apart (or other suffixes, at one phone)."""
+    if swapped or lone:
+        return None
+    label = lambda field: TABLE[field][levels[field]][0]
+    unrelated = label(FIRST) == "different"
+    generation = label(BIRTHDATE) == "generation"
+    if agrees(PHONE, levels[PHONE]):
+        if unrelated:
+            return 0
+        return 1 if generation or label(FAMILY) == "suffix" else None
+    if label(FAMILY) not in ("same", "folded"):
+        return None
+    return 2 if unrelated else (3 if generation else None)
+
+
+def key_of(stratum):
+    return PHONE if stratum < 2 else FAMILY
 
 
 def agrees(field, n):
@@ -426,6 +489,8 @@ def agrees(field, n):
 
 
 def compare(a, b):
+    """The levels, whether the names were swapped, and whose lone word (1 or
+    2) was compared with the other's family name, if any."""
     levels = [level(FIRST, a, b, a.first, b.first), level(FAMILY, a, b, a.family, b.family)]
     swapped = False
     if not (agrees(FIRST, levels[0]) and agrees(FAMILY, levels[1])):
@@ -433,11 +498,21 @@ def compare(a, b):
         family = level(FAMILY, a, b, a.family, b.first) if agrees(FIRST, first) else None
         if family is not None and agrees(FAMILY, family):
             levels, swapped = [first, family], True
+    lone = 0
+    if a.family.missing != b.family.missing and not swapped and not agrees(FIRST, levels[0]):
+        a_lone = a.family.missing
+        if not (a if a_lone else b).first.missing:
+            family = level(FAMILY, a, b, a.first, b.family) if a_lone else \
+                level(FAMILY, a, b, a.family, b.first)
+            if agrees(FAMILY, family):
+                levels, lone = [level_of(FIRST, "missing"), family], 1 if a_lone else 2
+    if not swapped and levels[0] == level_of(FIRST, "half swap"):
+        levels[1] = level_of(FAMILY, "missing")
     out = [None] * len(FIELDS)
     out[FIRST], out[FAMILY] = levels
     for field in (PHONE, BIRTHDATE, PASSWORD):
         out[field] = level(field, a, b)
-    return out, swapped
+    return out, swapped, lone
 
 
 # --- Values and their holders -------------------------------------------------
@@ -461,7 +536,8 @@ def stored_fields(u, left_out):
 
 
 def values(u):
-    """The values a user may share, by feature, None for none."""
+    """The values a user may share, by feature, None for none; a blank user
+    shares none."""
     whole = None
     if u.first.folded or u.family.folded:
         whole = tuple(sorted([u.first.folded, u.family.folded]))
@@ -487,6 +563,8 @@ def values(u):
     for check in range(5):
         key = u.check_keys[check]
         v["check %d" % check] = None if key == EMPTY_CHECK_KEYS[check] else key
+    if u.blank:
+        v = {feature: None for feature in v}
     return v
 
 
@@ -552,7 +630,7 @@ class Model:
         self.pairs = len(pairs)
         self.comparisons = {}
         self.m = PRIOR
-        self.household = None  # the stratum's (bits per field and level, phone bits)
+        self.household = None  # per stratum: (bits per field and level, key bits)
         self.twin_pairs = self.n * 4096 // 20
         self.prior_odds = log2_prior_odds(self.twin_pairs, self.n)
         self.set_threshold()
@@ -571,31 +649,33 @@ class Model:
                               if kind_of(field, k) == "agree"))
 
     def weigh(self, a, b):
-        levels, swapped = self.compared(a, b)
+        levels, swapped, lone = self.compared(a, b)
         bits = [0] * len(FIELDS)
-        if self.household is not None and in_household(levels, swapped):
-            field_bits, phone_bits = self.household
+        stratum = household_of(levels, swapped, lone)
+        if self.household is not None and stratum is not None:
+            field_bits, key_bits = self.household[stratum]
             capped = set()
             for field, n in enumerate(levels):
                 if kind_of(field, n) == "missing":
                     continue
-                bits[field] = phone_bits if field == PHONE else field_bits[field][n]
+                bits[field] = key_bits if field == key_of(stratum) else field_bits[field][n]
                 capped.add(field)
             return levels, swapped, bits, sum(bits), capped, {"household"}
+        users = log2_milli(max(self.n, 100))
         for field, n in enumerate(levels):
             u = TABLE[field][n][4]
             if u[0] == "holders":
-                held = self.holders[u[1]][a]
+                held = self.holders[u[1]][b if lone == 1 and field == FAMILY else a]
                 if swapped and u[1] in OTHER_POSITION:
                     held = max(held, self.holders[OTHER_POSITION[u[1]]][b])
-                bits[field] = self.up_to(field, n) + log2_milli(self.n) - log2_milli(max(held, 1))
+                bits[field] = self.up_to(field, n) + users - log2_milli(max(held, 1))
             elif u[0] == "sample":
                 chance = log2_milli(self.chance[field][n] + 1) - log2_milli(self.pairs + 1)
                 bits[field] = log2_share(self.m[field][n]) - chance
                 if kind_of(field, n) == "against":
                     bits[field] = min(bits[field], 0)
-            elif u[0] == "fixed":
-                bits[field] = int(u[1])
+            if agrees(field, n):
+                bits[field] = max(bits[field], 0)
         capped, rules = set(), set()
 
         def cut(field, most, rule):
@@ -609,11 +689,11 @@ class Model:
             held = self.holders["WholeName"][a]
             if held >= 4:
                 whole = self.up_to(FIRST, levels[FIRST]) + self.up_to(FAMILY, levels[FAMILY]) + \
-                    log2_milli(self.n) - log2_milli(held)
+                    users - log2_milli(held)
                 cut(FAMILY, whole - bits[FIRST], "whole name")
         password = TABLE[PASSWORD][levels[PASSWORD]][0]
         if agrees(PASSWORD, levels[PASSWORD]) and password not in ("same", "case") and \
-                self.users[a].password_is_own_name and self.users[b].password_is_own_name:
+                (self.users[a].password_is_own_name or self.users[b].password_is_own_name):
             cut(PASSWORD, 0, "own names")
         return levels, swapped, bits, sum(bits), capped, rules
 
@@ -631,26 +711,45 @@ class Model:
                         met.add((a, b))
         return sorted(met)
 
-    def first_round_chance(self, kept):
-        """A household pair's chance in the first round, in 4096ths."""
-        agreeing = household = 0
+    def first_round_chances(self, kept):
+        """Each stratum's chance of a twin in its first round, in 4096ths:
+        the twins expected from the pairs whose first names agree at the
+        stratum's key, over the stratum's pairs."""
+        at_key = {PHONE: 0, FAMILY: 0}
+        in_stratum = [0] * len(HOUSEHOLDS)
         for a, b in kept:
-            levels, swapped = self.compared(a, b)
-            if in_household(levels, swapped):
-                household += 1
-            elif not swapped and agrees(PHONE, levels[PHONE]) and agrees(FIRST, levels[FIRST]):
-                agreeing += 1
-        agree = sum(row[3] for row in TABLE[FIRST] if row[1] == "agree")
-        unrelated = sum(row[3] for row in TABLE[FIRST] if row[1] == "differ")
-        if household == 0 or agree == 0:
-            return 0
-        return min(agreeing * unrelated * 4096 // agree // household, 4096 * 9 // 10)
+            levels, swapped, lone = self.compared(a, b)
+            stratum = household_of(levels, swapped, lone)
+            if stratum is not None:
+                in_stratum[stratum] += 1
+            elif not swapped and agrees(FIRST, levels[FIRST]):
+                if agrees(PHONE, levels[PHONE]):
+                    at_key[PHONE] += 1
+                elif TABLE[FAMILY][levels[FAMILY]][0] in ("same", "folded"):
+                    at_key[FAMILY] += 1
+        chances = []
+        for stratum in range(len(HOUSEHOLDS)):
+            if stratum in (0, 2):  # unrelated first names against agreeing ones
+                entry = sum(row[3] for row in TABLE[FIRST] if row[1] == "differ")
+                other = sum(row[3] for row in TABLE[FIRST] if row[1] == "agree")
+            else:  # a generation against the other birthdates
+                entry = sum(row[3] for row in TABLE[BIRTHDATE] if row[1] == "against")
+                other = sum(row[3] for row in TABLE[BIRTHDATE]
+                            if row[1] not in ("against", "missing"))
+            if in_stratum[stratum] == 0 or other == 0:
+                chances.append(0)
+                continue
+            expected = at_key[key_of(stratum)] * entry * 4096 // other
+            chances.append(min(expected // in_stratum[stratum], 4096 * 9 // 10))
+        return chances
 
-    def household_weights(self, twin, other, twins, pairs, first_round):
-        """The stratum's bits per field and level, and the phone's bits."""
-        def blended(field, tally, prior, strength):
+    def stratum_weights(self, stratum, tally, first_round):
+        """A stratum's bits per field and level, and its key's bits."""
+        twin, other, twins, pairs = tally
+
+        def blended(field, counts, prior, strength):
             levels = [n for n in range(len(TABLE[field])) if kind_of(field, n) != "missing"]
-            counted = sum(tally[n] for n in levels)
+            counted = sum(counts[n] for n in levels)
             prior_total = sum(prior[n] for n in levels)
             pseudo = strength * 4096
             shares = [0] * len(TABLE[field])
@@ -658,46 +757,57 @@ class Model:
                 return shares
             for n in levels:
                 prior_pairs = pseudo * prior[n] // prior_total
-                shares[n] = max((tally[n] + prior_pairs) * 1000000 // max(counted + pseudo, 1), 1)
+                shares[n] = max((counts[n] + prior_pairs) * 1000000 // max(counted + pseudo, 1),
+                                1)
             return shares
         field_bits = []
         for field in range(len(FIELDS)):
             row = [0] * len(TABLE[field])
-            if field != PHONE:
-                m = blended(field, twin[field], self.m[field], 40)
+            if field != key_of(stratum):
+                m = blended(field, twin[field], self.m[field], 10)
                 u = blended(field, other[field], [c + 1 for c in self.chance[field]], 10)
                 row = [0 if u[n] == 0 else log2_milli(m[n]) - log2_milli(u[n])
                        for n in range(len(row))]
             field_bits.append(row)
-        prior_twins, prior_others = 10 * first_round, 10 * (4096 - first_round)
-        phone_bits = log2_milli(twins + prior_twins + 1) - \
-            log2_milli(pairs - twins + prior_others + 1) - self.prior_odds
-        return field_bits, phone_bits
+        key_bits = log2_milli(twins + 10 * first_round + 1) - \
+            log2_milli(pairs - twins + 10 * (4096 - first_round) + 1) - self.prior_odds
+        return field_bits, key_bits
+
+    def stratum_tally(self, stratum, members, fixed):
+        """One round's tally of a stratum: (twin, other) per field and level,
+        the twins and the pairs, in 4096ths."""
+        twin = [[0] * len(TABLE[field]) for field in range(len(FIELDS))]
+        other = [[0] * len(TABLE[field]) for field in range(len(FIELDS))]
+        twins = pairs = 0
+        for a, b in members:
+            levels, _, _, total, _, _ = self.weigh(a, b)
+            c = fixed if fixed is not None else chance_4096(total + self.prior_odds)
+            for field, n in enumerate(levels):
+                if field == key_of(stratum) or kind_of(field, n) == "missing":
+                    continue
+                twin[field][n] += c
+                other[field][n] += 4096 - c
+            twins += c
+            pairs += 4096
+        return twin, other, twins, pairs
 
     def estimate(self, kept):
-        """Six rounds of the EM over the kept pairs, the household stratum beside."""
-        first_round = self.first_round_chance(kept)
+        """Six rounds of the EM over the kept pairs outside the household
+        strata, each with twenty rounds of every stratum over its own."""
+        first_rounds = self.first_round_chances(kept)
+        members = [[] for _ in HOUSEHOLDS]
+        rest = []
+        for a, b in kept:
+            stratum = household_of(*self.compared(a, b))
+            (rest if stratum is None else members[stratum]).append((a, b))
+        if self.household is None:
+            self.household = [([[0] * len(TABLE[f]) for f in range(len(FIELDS))], 0)
+                              for _ in HOUSEHOLDS]
         for round_number in range(6):
             tally = [[0] * len(TABLE[field]) for field in range(len(FIELDS))]
-            twin = [[0] * len(TABLE[field]) for field in range(len(FIELDS))]
-            other = [[0] * len(TABLE[field]) for field in range(len(FIELDS))]
-            twin_pairs = household_twins = household_pairs = 0
-            for a, b in kept:
-                levels, swapped, bits, total, _, _ = self.weigh(a, b)
-                if in_household(levels, swapped):
-                    for field, n in enumerate(levels):
-                        if field == PHONE or kind_of(field, n) == "missing":
-                            continue
-                        c = first_round if round_number == 0 else \
-                            chance_4096(total - bits[field] + self.prior_odds)
-                        twin[field][n] += c
-                        other[field][n] += 4096 - c
-                    c = first_round if round_number == 0 else \
-                        chance_4096(total + self.prior_odds)
-                    household_twins += c
-                    household_pairs += 4096
-                    twin_pairs += c
-                    continue
+            twin_pairs = 0
+            for a, b in rest:
+                levels, _, bits, total, _, _ = self.weigh(a, b)
                 for field, n in enumerate(levels):
                     if kind_of(field, n) != "missing":
                         tally[field][n] += chance_4096(total - bits[field] + self.prior_odds)
@@ -716,17 +826,52 @@ class Model:
                     row.append(min(max(share, max(prior // 4, 1)), prior * 4))
                 m.append(row)
             self.m = m
+            tallies = []
+            for stratum in range(len(HOUSEHOLDS)):
+                for inner in range(20):
+                    fixed = first_rounds[stratum] if round_number == 0 and inner == 0 else None
+                    stratum_tally = self.stratum_tally(stratum, members[stratum], fixed)
+                    self.household[stratum] = self.stratum_weights(stratum, stratum_tally,
+                                                                   first_rounds[stratum])
+                tallies.append(stratum_tally)
+                twin_pairs += stratum_tally[2]
             self.twin_pairs = twin_pairs
             self.prior_odds = log2_prior_odds(self.twin_pairs, self.n)
-            self.household = self.household_weights(twin, other, household_twins,
-                                                    household_pairs, first_round)
+            for stratum in range(len(HOUSEHOLDS)):
+                self.household[stratum] = self.stratum_weights(stratum, tallies[stratum],
+                                                               first_rounds[stratum])
         self.set_threshold()
+
+    def count_as_people(self, kept):
+        """Holders of a value counted as people: the users that pairs at or
+        above the threshold join count once."""
+        parent = list(range(self.n))
+
+        def root(user):
+            while parent[user] != user:
+                user = parent[user]
+            return user
+        for a, b in kept:
+            if self.weigh(a, b)[3] >= self.threshold:
+                x, y = root(a), root(b)
+                if x != y:
+                    parent[max(x, y)] = min(x, y)
+        for feature in self.holders:
+            people = {}
+            for user, v in enumerate(self.values):
+                if v[feature] is not None:
+                    people.setdefault(v[feature], set()).add(root(user))
+            self.holders[feature] = [0 if v[feature] is None else len(people[v[feature]])
+                                     for v in self.values]
 
     def probability(self, total):
         return chance_10000(total + self.prior_odds)
 
     def listed(self, below_too):
-        kept = [p for p in self.candidates() if self.weigh(*p)[3] >= self.floor]
+        # Kept at first down to 8 bits below the prior model's floor.
+        kept = [p for p in self.candidates() if self.weigh(*p)[3] >= self.floor - 8000]
+        self.estimate(kept)
+        self.count_as_people(kept)
         self.estimate(kept)
         kept = [p for p in kept if self.weigh(*p)[3] >= self.floor]
         total = {p: self.weigh(*p)[3] for p in kept}
@@ -836,11 +981,11 @@ def probability_text(ten_thousandths):
 
 
 RULES = [
-    ("household", ["* a household's pair: one phone, and unrelated first names, or born 20",
-                   "  years or more apart, or a Sr and a Jr; each field adds what it says among",
-                   "  this file's pairs of that kind."]),
-    ("own names", ["* capped: both passwords are their users' own names, which the names",
-                   "  count already, so they add nothing."]),
+    ("household", ["* a household's pair: one phone or one family name, and unrelated first",
+                   "  names, or born 20 years or more apart, or a Sr and a Jr; each field adds",
+                   "  what it says among this file's pairs of that kind."]),
+    ("own names", ["* capped: a password is its user's own name, which the names count",
+                   "  already, so where the two agree in part they add nothing."]),
     ("whole name", ["* capped: the whole name is commoner than its words apart say, so the two",
                     "  names add what the whole name's holders say."]),
 ]

@@ -100,9 +100,10 @@ TEST(PairList, GroupsInTheOrderOfTheirBestPairs) {
   }
   EXPECT_EQ(olga, 10u);
   EXPECT_EQ(list.storage().groups.count, 2u);
-  // Groups numbered as they come, each at its best pair's place: the rarer
-  // Ivo Quist, held by two users, before the five of Olga Prendergast.
-  EXPECT_EQ(listed.front().a, PairList::At(5));
+  // Groups numbered as they come, each at its best pair's place. Holders
+  // are counted as people: the five records of Olga Prendergast are one
+  // person, the rarer, before the name of Ivo Quist that two people hold.
+  EXPECT_EQ(listed.front().a, PairList::At(0));
   MilliBits best_of_last_group = listed.front().weights.total;
   for (std::size_t n = 1; n < listed.size() && listed[n].group != 0; ++n) {
     const bool new_group = listed[n].group != listed[n - 1].group;

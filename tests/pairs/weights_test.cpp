@@ -73,8 +73,9 @@ TEST(Weigh, ARareValueSaysMoreThanACommonOne) {
 
 // Three users: Vey Lee, Veyron Lee, Bob Ray. Their three pairs' first
 // names: one short form, two different; counted with one more pair each,
-// the chances are 2/4 and 3/4. So a short form weighs log2(0.03) + 1 and a
-// different first name log2(0.03) - log2(3/4).
+// the chances are 2/4 and 3/4. So a different first name weighs
+// log2(0.025) - log2(3/4); a short form log2(0.03) + 1, below 0, and an
+// agreement never weighs less than nothing.
 TEST(Weigh, OtherLevelsByTheirChanceAmongTheFilesPairs) {
   const std::vector<PairFields> three = {MakePairFields({"Vey Lee", "", "", kNoDate}),
                                          MakePairFields({"Veyron Lee", "", "", kNoDate}),
@@ -83,66 +84,78 @@ TEST(Weigh, OtherLevelsByTheirChanceAmongTheFilesPairs) {
   users.chance().Sample(three);
   EXPECT_EQ(users.chance().Log2Chance(Field::kFirstName, LevelOf(Field::kFirstName, "short form")),
             -1000);
-  EXPECT_EQ(users.Weigh(Levels("short form", kMissing, kMissing, kMissing, kMissing)).bits[0],
-            -5059 + 1000);
+  EXPECT_EQ(users.Weigh(Levels("short form", kMissing, kMissing, kMissing, kMissing)).bits[0], 0);
+  // log2(0.025) = -5.322, log2(3/4) = -0.415.
   EXPECT_EQ(users.Weigh(Levels("different", kMissing, kMissing, kMissing, kMissing)).bits[0],
-            -5059 + 415);
+            -5322 + 415);
 }
 
-// A household's pair: one phone as the names stand, and unrelated first
-// names, birthdates a generation apart, or other suffixes.
-TEST(Weigh, AHouseholdsPairIsOnePhoneAndUnrelatedFirstNamesOrAGeneration) {
+// A household's pair, as the names stand: one phone and unrelated first
+// names, or born a generation apart, or other suffixes; failing the phone,
+// one family name and unrelated first names or a generation.
+TEST(Weigh, AHouseholdsPairSharesAPhoneOrAFamilyName) {
   const struct {
     std::string_view first;
     std::string_view family;
     std::string_view phone;
     std::string_view birthdate;
     bool swapped;
-    bool household;
+    Household household;
   } cases[] = {
-      {"different", "same", "same text", "same", false, true},
-      {"different", "same", "last seven", "near", false, true},
-      {"different", "same", "different", "same", false, false},
-      {"different", "same", kMissing, "same", false, false},
-      {"different", "same", "same text", "same", true, false},
-      {"one edit", "same", "same text", "different", false, false},
-      {"nickname", "same", "same text", "same", false, false},
-      {kMissing, "same", "same text", "same", false, false},
-      {"same", "same", "same number", "generation", false, true},
-      {"same", "suffix", "same text", "same", false, true},
-      {"same", "suffix", "different", "same", false, false},
+      {"different", "same", "same text", "same", false, Household::kPhoneUnrelatedNames},
+      {"different", "one edit", "last seven", "near", false, Household::kPhoneUnrelatedNames},
+      {"different", "same", "different", "same", false, Household::kNameUnrelatedNames},
+      {"different", "folded", kMissing, "same", false, Household::kNameUnrelatedNames},
+      {"different", "one edit", "different", "same", false, Household::kNone},
+      {"different", "same", "same text", "same", true, Household::kNone},
+      {"one edit", "same", "same text", "different", false, Household::kNone},
+      {"nickname", "same", "same text", "same", false, Household::kNone},
+      {kMissing, "same", "same text", "same", false, Household::kNone},
+      {"same", "same", "same number", "generation", false, Household::kPhoneGenerations},
+      {"same", "suffix", "same text", "same", false, Household::kPhoneGenerations},
+      {"same", "same", kMissing, "generation", false, Household::kNameGenerations},
+      {"same", "suffix", "different", "generation", false, Household::kNone},
   };
   for (const auto& c : cases) {
     Comparison comparison = Levels(c.first, c.family, c.phone, c.birthdate, "same");
     comparison.swapped = c.swapped;
-    EXPECT_EQ(InHousehold(comparison), c.household) << c.first << " " << c.phone;
+    EXPECT_EQ(HouseholdOf(comparison), c.household) << c.first << " " << c.phone;
   }
+  Comparison lone = Levels(kMissing, "same", "same text", "generation", "same");
+  lone.lone_word = 1;
+  EXPECT_EQ(HouseholdOf(lone), Household::kNone);
 }
 
-// Active, the stratum weighs every field of its pairs, the phone by its
-// share of twins, and marks them; other pairs, and all pairs while it is
-// inactive, weigh field by field.
-TEST(Weigh, AHouseholdsPairWeighsAsTheStratumSays) {
+// Active, a stratum weighs every field of its pairs, the key by its share
+// of twins, and marks them; other pairs, and all pairs while the strata
+// are inactive, weigh field by field.
+TEST(Weigh, AHouseholdsPairWeighsAsItsStratumSays) {
   TwoUsers users;
   users.Hold(Feature::kPhoneText, 2);
   HouseholdWeights household;
-  const auto at = [&household](Field field, std::string_view label) -> MilliBits& {
-    return household.bits[static_cast<std::size_t>(field)][LevelOf(field, label)];
+  HouseholdWeights::Stratum& siblings = household.Of(Household::kPhoneUnrelatedNames);
+  const auto at = [&siblings](Field field, std::string_view label) -> MilliBits& {
+    return siblings.bits[static_cast<std::size_t>(field)][LevelOf(field, label)];
   };
   at(Field::kFirstName, "different") = -3000;
   at(Field::kFamilyName, "same") = 100;
   at(Field::kBirthdate, "same") = 2000;
-  household.phone_bits = 4000;
-  const Comparison siblings = Levels("different", "same", "same text", "same", kMissing);
-  const MilliBits apart = users.Weigh(siblings).total;
+  siblings.key_bits = 4000;
+  household.Of(Household::kNameUnrelatedNames).key_bits = 7000;
+  const Comparison twins = Levels("different", "same", "same text", "same", kMissing);
+  const MilliBits apart = users.Weigh(twins).total;
   household.active = true;
   users.UseHousehold(&household);
-  const FieldWeights weights = users.Weigh(siblings);
+  const FieldWeights weights = users.Weigh(twins);
   EXPECT_EQ(weights.total, -3000 + 100 + 4000 + 2000);
   EXPECT_NE(weights.total, apart);
   EXPECT_TRUE(weights.Applied(WeightRule::kHousehold));
   EXPECT_TRUE(weights.Capped(static_cast<std::size_t>(Field::kPhone)));
   EXPECT_FALSE(weights.Capped(static_cast<std::size_t>(Field::kPassword)));
+  // Keyed by the family name, the stratum's share of twins is its cell's.
+  const FieldWeights by_name =
+      users.Weigh(Levels("different", "same", "different", kMissing, kMissing));
+  EXPECT_EQ(by_name.bits[static_cast<std::size_t>(Field::kFamilyName)], 7000);
   const Comparison one = Levels("same", "same", "same text", "same", kMissing);
   EXPECT_FALSE(users.Weigh(one).Applied(WeightRule::kHousehold));
   EXPECT_GT(users.Weigh(one).bits[static_cast<std::size_t>(Field::kPhone)], 7000);

@@ -100,13 +100,21 @@ std::pair<std::uint64_t, std::uint64_t> EntryShares(Household kind) {
 
 }  // namespace
 
-std::array<std::uint32_t, kHouseholdKinds> FirstRoundChances(std::span<const ComparedPair> pairs) {
+std::array<std::uint32_t, kHouseholdKinds> FirstRoundChances(std::span<const ComparedPair> pairs,
+                                                             const WeightSources& sources,
+                                                             MilliBits log2_prior_odds) {
+  // The twins among the pairs whose names agree at each key, in 4096ths:
+  // many strangers share a common whole name.
   std::uint64_t at_phone = 0;
   std::uint64_t at_name = 0;
   std::array<std::uint64_t, kHouseholdKinds> in_stratum{};
+  const auto chance = [&](const ComparedPair& pair) -> std::uint64_t {
+    const MilliBits total = Weigh(pair.comparison, pair.a, pair.b, sources).total;
+    return ChanceOf(pair.judged, total + log2_prior_odds);
+  };
   for (const ComparedPair& pair : pairs) {
-    at_phone += NamesAgreeAtKey(pair.comparison, Field::kPhone) ? 1 : 0;
-    at_name += NamesAgreeAtKey(pair.comparison, Field::kFamilyName) ? 1 : 0;
+    if (NamesAgreeAtKey(pair.comparison, Field::kPhone)) at_phone += chance(pair);
+    if (NamesAgreeAtKey(pair.comparison, Field::kFamilyName)) at_name += chance(pair);
     const Household kind = HouseholdOf(pair.comparison);
     if (kind != Household::kNone) ++in_stratum[static_cast<std::size_t>(kind) - 1];
   }
@@ -116,7 +124,7 @@ std::array<std::uint32_t, kHouseholdKinds> FirstRoundChances(std::span<const Com
     const auto [entry, other] = EntryShares(kind);
     if (in_stratum[n] == 0 || other == 0) continue;
     const std::uint64_t agreeing = KeyOf(kind) == Field::kPhone ? at_phone : at_name;
-    const std::uint64_t expected = agreeing * entry * kCertain / other;
+    const std::uint64_t expected = agreeing * entry / other;
     chances[n] = static_cast<std::uint32_t>(
         std::min<std::uint64_t>(expected / in_stratum[n], kCertain * 9 / 10));
   }
@@ -256,7 +264,8 @@ HouseholdTally EstimateStratum(std::span<ComparedPair> pairs, std::span<const st
 void EstimateModel(std::span<ComparedPair> pairs, std::size_t users, const WeightSources& sources,
                    PairModel& model) {
   const ShareTable prior = PriorShares();
-  const std::array<std::uint32_t, kHouseholdKinds> first_chances = FirstRoundChances(pairs);
+  const std::array<std::uint32_t, kHouseholdKinds> first_chances =
+      FirstRoundChances(pairs, sources, model.log2_prior_odds);
   std::array<std::vector<std::uint32_t>, kHouseholdKinds> members;
   for (std::size_t n = 0; n < pairs.size(); ++n) {
     const Household kind = HouseholdOf(pairs[n].comparison);

@@ -27,10 +27,11 @@
 // says (a household shares its family name); its share of twins from the
 // chances and kChancePriorStrength pairs at the first round's share. A stratum's two classes look alike to EM until something tells
 // them apart, so the first round takes every household pair's chance from
-// the file's own ratio instead: the pairs whose phones and first names
-// both agree are mostly twins, and twins show unrelated first names at the
-// m of that level, so that many twins are expected among the household
-// pairs, and the rest are households. A file with no households (an
+// the file's own ratio instead: the twins among the pairs whose first
+// names agree at the stratum's key (each pair by its chance), and the
+// prior share of twins whose first names are unrelated (or who are born a
+// generation apart), give the twins expected among the stratum's pairs;
+// the rest are households. A file with no households (an
 // identifier in the phone field) has about that many household pairs, all
 // twins, and its stratum weighs them as the fields apart would.
 //
@@ -126,8 +127,11 @@ class HouseholdTally {
   std::uint64_t pairs_ = 0;
 };
 
-// Each stratum's chance of a twin in the first round, in 4096ths.
-std::array<std::uint32_t, kHouseholdKinds> FirstRoundChances(std::span<const ComparedPair> pairs);
+// Each stratum's chance of a twin in the first round, in 4096ths, from the
+// pairs weighed as the model stands.
+std::array<std::uint32_t, kHouseholdKinds> FirstRoundChances(std::span<const ComparedPair> pairs,
+                                                             const WeightSources& sources,
+                                                             MilliBits log2_prior_odds);
 
 // 1000 * log2 of the prior odds, for `twin_pairs` (in 4096ths) expected
 // among the pairs of `users`.

@@ -714,7 +714,8 @@ class Model:
     def first_round_chances(self, kept):
         """Each stratum's chance of a twin in its first round, in 4096ths:
         the twins expected from the pairs whose first names agree at the
-        stratum's key, over the stratum's pairs."""
+        stratum's key (each by its chance as the model stands), over the
+        stratum's pairs."""
         at_key = {PHONE: 0, FAMILY: 0}
         in_stratum = [0] * len(HOUSEHOLDS)
         for a, b in kept:
@@ -723,10 +724,11 @@ class Model:
             if stratum is not None:
                 in_stratum[stratum] += 1
             elif not swapped and agrees(FIRST, levels[FIRST]):
+                chance = chance_4096(self.weigh(a, b)[3] + self.prior_odds)
                 if agrees(PHONE, levels[PHONE]):
-                    at_key[PHONE] += 1
+                    at_key[PHONE] += chance
                 elif TABLE[FAMILY][levels[FAMILY]][0] in ("same", "folded"):
-                    at_key[FAMILY] += 1
+                    at_key[FAMILY] += chance
         chances = []
         for stratum in range(len(HOUSEHOLDS)):
             if stratum in (0, 2):  # unrelated first names against agreeing ones
@@ -739,7 +741,7 @@ class Model:
             if in_stratum[stratum] == 0 or other == 0:
                 chances.append(0)
                 continue
-            expected = at_key[key_of(stratum)] * entry * 4096 // other
+            expected = at_key[key_of(stratum)] * entry // other
             chances.append(min(expected // in_stratum[stratum], 4096 * 9 // 10))
         return chances
 

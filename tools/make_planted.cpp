@@ -35,7 +35,7 @@ using twinsift::tools::MonthDays;
 using twinsift::tools::UserFields;
 
 constexpr std::string_view kUsage =
-    "usage: make_planted plain|disguised COUNT SEED USERFILE TRUTH\n"
+    "usage: make_planted plain|disguised|records COUNT SEED USERFILE TRUTH\n"
     "\n"
     "Writes COUNT users of a host's user file and, to TRUTH, one line 'a b' for\n"
     "each pair of records that are the same person. Assumptions:\n"
@@ -65,7 +65,13 @@ constexpr std::string_view kUsage =
     "  swapped (11 %), made up anew (4 %) or left out; the password as it was,\n"
     "  in other case, with digits added, with a typo, or new.\n"
     "- disguised: one in four re-registrations hides on purpose: another first\n"
-    "  name or another surname (a marriage), and a new password.\n";
+    "  name or another surname (a marriage), and a new password.\n"
+    "- records: as public record-linkage files are, none of the above: no\n"
+    "  households, a person's nine-digit identifier in the phone field (85 %;\n"
+    "  with a typo 5 %, none 10 %), no passwords; half the people have one\n"
+    "  record, the rest 2 to 16, each name word with a typo 20 %, a name word\n"
+    "  left out 20 %, swapped 3 %; the birthdate a day off 8 %, with another\n"
+    "  error 4 %, made up anew 3 %, none 5 %.\n";
 
 // splitmix64: one fixed sequence per seed, on every platform.
 class Random {
@@ -953,6 +959,79 @@ Planted Plant(const Mix& mix, std::size_t count, std::uint64_t seed) {
   return planted;
 }
 
+// The records mix, as public record-linkage files are: no households, a
+// person's identifier where the phone goes, no passwords, and people with
+// many records, each a copy with typing errors.
+std::string TypedAgain(Random& random, const std::string& word) {
+  return random.Chance(0.2) ? Typo(random, word) : word;
+}
+
+UserFields RecordOf(Random& random, const Person& person, const std::string& id) {
+  UserFields user;
+  const std::string first = TypedAgain(random, person.first);
+  const std::string surname = TypedAgain(random, person.surname);
+  const std::size_t roll = random.Below(100);
+  if (roll < 10) {
+    user.name = surname;  // the first name left out
+  } else if (roll < 20) {
+    user.name = first;  // the surname left out
+  } else if (roll < 23) {
+    user.name = surname + " " + first;
+  } else {
+    user.name = first + " " + surname;
+  }
+  const std::size_t phone = random.Below(100);
+  if (phone < 85) {
+    user.phone = id;
+  } else if (phone < 90) {
+    user.phone = Typo(random, id);
+  }
+  user.birthdate = person.birthdate;
+  if (person.birthdate != kNoDate) {
+    const std::size_t date = random.Below(100);
+    if (date < 8) {
+      user.birthdate = person.birthdate + (random.Chance(0.5) ? 1 : -1);
+    } else if (date < 12) {
+      user.birthdate = AgainBirthdate(random, person.birthdate);
+    } else if (date < 15) {
+      user.birthdate = NewBirthdate(random);
+    } else if (date < 20) {
+      user.birthdate = kNoDate;
+    }
+  }
+  return user;
+}
+
+Planted PlantRecords(std::size_t count, std::uint64_t seed) {
+  Random random(seed);
+  Planted planted;
+  std::vector<std::pair<std::size_t, UserFields>> records;
+  std::size_t people = 0;
+  while (records.size() < count) {
+    const Person person = NewPerson(random);
+    const std::string id = std::to_string(100000000 + random.Below(900000000));
+    // Half the people have one record; the rest 2 to 16, fewer more often.
+    std::size_t copies = 1;
+    if (random.Chance(0.5)) {
+      copies = 2;
+      while (copies < 16 && random.Chance(0.45))
+        ++copies;
+    }
+    for (std::size_t n = 0; n < copies && records.size() < count; ++n)
+      records.emplace_back(people, RecordOf(random, person, id));
+    ++people;
+  }
+  // The records in no order of their people.
+  for (std::size_t n = records.size(); n > 1; --n)
+    std::swap(records[n - 1], records[random.Below(n)]);
+  planted.people.assign(people, {});
+  for (std::size_t n = 0; n < records.size(); ++n) {
+    planted.users.push_back(records[n].second);
+    planted.people[records[n].first].push_back(n + 1);
+  }
+  return planted;
+}
+
 std::optional<std::uint64_t> Number(const char* text) {
   char* end = nullptr;
   const unsigned long long value = std::strtoull(text, &end, 10);
@@ -971,11 +1050,14 @@ int Fail(std::string_view why) {
 int main(int argc, char** argv) {
   if (argc != 6) return Fail("wrong number of arguments");
   const std::string_view mix_name = argv[1];
-  if (mix_name != "plain" && mix_name != "disguised") return Fail("no such mix");
+  if (mix_name != "plain" && mix_name != "disguised" && mix_name != "records")
+    return Fail("no such mix");
   const std::optional<std::uint64_t> count = Number(argv[2]);
   const std::optional<std::uint64_t> seed = Number(argv[3]);
   if (!count || *count > 65535 || !seed) return Fail("COUNT is 0 to 65535, SEED a number");
-  const Planted planted = Plant(mix_name == "plain" ? kPlain : kDisguised, *count, *seed);
+  const Planted planted = mix_name == "records"
+                              ? PlantRecords(*count, *seed)
+                              : Plant(mix_name == "plain" ? kPlain : kDisguised, *count, *seed);
 
   std::string file;
   file.reserve((planted.users.size() + 1) * twinsift::kUserRecordSize);

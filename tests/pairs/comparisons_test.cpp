@@ -125,6 +125,38 @@ TEST(NameLevels, ASwappedOrderAndTheCommaFormAgree) {
   EXPECT_FALSE(CompareUsers({"John Smith"}, {"Smith Mary"}).swapped);
 }
 
+// A name of one word against a name of two: compared with the family name
+// where the first names do not agree. A half swap: one user's first name
+// is the other's family name, the other half unknown. Family names of at
+// most three letters one edit apart: a level of their own.
+TEST(NameLevels, OneWordNamesHalfSwapsAndShortFamilyNames) {
+  const struct {
+    std::string a;
+    std::string b;
+    std::string_view first;
+    std::string_view family;
+    int lone_word;
+  } cases[] = {
+      {"Bell", "Elsie Bell", "missing", "same", 1},
+      {"Elsie Bell", "BELL", "missing", "folded", 2},
+      {"Elsie", "Elsie Bell", "same", "missing", 0},
+      {"Belk", "Elsie Bell", "missing", "one edit", 1},
+      {"Ruth", "Elsie Bell", "different", "missing", 0},
+      {"Elsie Bell", "Bell Mary", "half swap", "missing", 0},
+      {"Elsie Bell", "Mary Elsie", "half swap", "missing", 0},
+      {"Elsie Bell", "Bell Elsie", "same", "same", 0},
+      {"Anh Vo", "Binh Do", "different", "short edit", 0},
+      {"Al Lee", "Al Lea", "same", "short edit", 0},
+      {"Al Smyth", "Al Smith", "same", "one edit", 0},
+  };
+  for (const auto& c : cases) {
+    const Comparison comparison = CompareUsers({c.a}, {c.b});
+    EXPECT_EQ(comparison.Label(Field::kFirstName), c.first) << c.a << " / " << c.b;
+    EXPECT_EQ(comparison.Label(Field::kFamilyName), c.family) << c.a << " / " << c.b;
+    EXPECT_EQ(comparison.lone_word, c.lone_word) << c.a << " / " << c.b;
+  }
+}
+
 TEST(PhoneLevels, TheFirstLevelThatApplies) {
   const struct {
     std::string a;
@@ -172,6 +204,11 @@ TEST(BirthdateLevels, NearCoversTheSlipsOfWritingADate) {
       {Day(1970, 3, 14), "generation"},
       {Day(2010, 3, 16), "generation"},
       {kNoDate, "missing"},
+      // The year cut to "19", read as 1919 or 2019, or to its century.
+      {Day(1919, 3, 15), "cut year"},
+      {Day(2019, 3, 15), "cut year"},
+      {Day(1900, 3, 15), "cut year"},
+      {Day(1919, 3, 16), "generation"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CompareUsers({"A", "", "", day}, {"B", "", "", c.other}).Label(Field::kBirthdate),

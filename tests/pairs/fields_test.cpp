@@ -30,6 +30,33 @@ TEST(SplitName, FirstWordAndFamilyNameInEveryWayOfWritingAName) {
   }
 }
 
+// Passwords made of one's own name, as people make them: the first or the
+// family name, the two together, an initial and the other, accents left
+// out, cut at the field's 14 characters; digits, signs and case aside.
+TEST(MakePairFields, PasswordsMadeOfOnesOwnName) {
+  const struct {
+    std::string_view name;
+    std::string_view password;
+    bool own;
+  } cases[] = {
+      {"Clara Presenko", "clara1967#", true},
+      {"Clara Presenko", "PRESENKO", true},
+      {"Linda Foster", "lfoster16", true},
+      {"Linda Foster", "fosterl9", true},
+      {"Linda Foster", "fosterlinda", true},
+      {"Theodore Taylor", "theodore.taylor60", true},
+      {"\x8Fsa Berg", "sa1970", true},
+      {"Clara Presenko", "clarinet67", false},
+      {"Linda Foster", "lf1990", false},
+      {"Theodore Taylor", "theo1970", false},
+      {"Linda Foster", "", false},
+  };
+  for (const auto& c : cases) {
+    const PairFields fields = MakePairFields({std::string(c.name), std::string(c.password), "", kNoDate});
+    EXPECT_EQ(fields.password_is_own_name, c.own) << c.name << " " << c.password;
+  }
+}
+
 TEST(PhoneDigits, DigitsOnlyAndNoCountryCode) {
   const struct {
     std::string phone;

@@ -184,9 +184,20 @@ void HouseholdTally::Make(const ShareTable& twin_shares, const ChanceLevels& cha
     if (field == static_cast<std::size_t>(key)) continue;
     std::array<std::uint64_t, kMostLevels> m_prior{};
     std::array<std::uint64_t, kMostLevels> u_prior{};
+    // The u prior: random pairs' chances, half of them spread evenly over
+    // the field's levels, since a level rare among random pairs may not be
+    // rare among a stratum's pairs.
+    std::uint64_t chance_total = 0;
+    std::uint64_t levels = 0;
+    for (Level level = 0; level < TableOf(field).count; ++level) {
+      if (KindOf(field, level) == LevelKind::kMissing) continue;
+      chance_total += chance.PairsAt(field, level);
+      ++levels;
+    }
     for (Level level = 0; level < TableOf(field).count; ++level) {
       m_prior[level] = twin_shares[field][level];
-      u_prior[level] = chance.PairsAt(field, level);
+      u_prior[level] =
+          chance.PairsAt(field, level) + chance_total / std::max<std::uint64_t>(levels, 1);
     }
     const auto m = BlendedShares(field, twin_[field], m_prior, kHouseholdPriorStrength);
     const auto u = BlendedShares(field, other_[field], u_prior, kChancePriorStrength);

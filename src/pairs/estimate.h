@@ -23,8 +23,9 @@
 // its pairs by their chances, each field's from the chance without its own
 // bits and kHouseholdPriorStrength pairs at the file's m; its u from the
 // same pairs by the chance that they are not twins and kChancePriorStrength
-// pairs at the field's chance among random pairs, free to go where the file
-// says (a household shares its family name); its share of twins from the
+// pairs at the field's chance among random pairs (half of it spread evenly
+// over the levels), free to go where the file says (a household shares its
+// family name); its share of twins from the
 // chances and kChancePriorStrength pairs at the first round's share. A stratum's two classes look alike to EM until something tells
 // them apart, so the first round takes every household pair's chance from
 // the file's own ratio instead: the twins among the pairs whose first

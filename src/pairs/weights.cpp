@@ -199,7 +199,7 @@ FieldWeights WeighHousehold(const Comparison& comparison, Household kind,
   const auto key = static_cast<std::size_t>(KeyOf(kind));
   FieldWeights weights;
   for (std::size_t n = 0; n < kFieldCount; ++n) {
-    if (KindOf(n, comparison.levels[n]) == LevelKind::kMissing) continue;
+    if (KindOf(n, comparison.levels[n]) == LevelKind::kMissing || !WeighedIn(kind, n)) continue;
     weights.bits[n] = n == key ? stratum.key_bits : stratum.bits[n][comparison.levels[n]];
     weights.capped |= static_cast<std::uint8_t>(1u << n);
   }

@@ -169,6 +169,11 @@ constexpr Field KeyOf(Household kind) {
 constexpr bool ByGenerations(Household kind) {
   return kind == Household::kPhoneGenerations || kind == Household::kNameGenerations;
 }
+// The fields a stratum weighs by their levels: not the first name where
+// the stratum is of unrelated first names, which its every pair shows.
+constexpr bool WeighedIn(Household kind, std::size_t field) {
+  return ByGenerations(kind) || field != static_cast<std::size_t>(Field::kFirstName);
+}
 
 // How the household strata weigh their pairs: each field but the key by
 // its level, and the key by the stratum's share of twins; inactive, a

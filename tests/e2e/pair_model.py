@@ -656,7 +656,8 @@ class Model:
             field_bits, key_bits = self.household[stratum]
             capped = set()
             for field, n in enumerate(levels):
-                if kind_of(field, n) == "missing":
+                # A stratum of unrelated first names does not weigh them.
+                if kind_of(field, n) == "missing" or (field == FIRST and stratum in (0, 2)):
                     continue
                 bits[field] = key_bits if field == key_of(stratum) else field_bits[field][n]
                 capped.add(field)
@@ -767,7 +768,13 @@ class Model:
             row = [0] * len(TABLE[field])
             if field != key_of(stratum):
                 m = blended(field, twin[field], self.m[field], 10)
-                u = blended(field, other[field], [c + 1 for c in self.chance[field]], 10)
+                # Random pairs' chances, half of them spread evenly over the
+                # levels: a level rare among random pairs may not be among a
+                # stratum's.
+                chances = [c + 1 for c in self.chance[field]]
+                levels = [n for n in range(len(chances)) if kind_of(field, n) != "missing"]
+                even = sum(chances[n] for n in levels) // max(len(levels), 1)
+                u = blended(field, other[field], [c + even for c in chances], 10)
                 row = [0 if u[n] == 0 else log2_milli(m[n]) - log2_milli(u[n])
                        for n in range(len(row))]
             field_bits.append(row)

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace twinsift {
@@ -16,6 +18,22 @@ struct User {
   std::string phone;
   DayNumber birthdate;
 };
+
+// Letters that tell the k-th of a kind from the others: names are
+// compared by their letters alone.
+std::string LetterTag(int k) {
+  std::string tag;
+  for (int n = 0; n < 3; ++n, k /= 26)
+    tag.push_back(static_cast<char>('a' + k % 26));
+  return tag;
+}
+
+std::string Joined(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (const std::string_view part : parts)
+    text.append(part);
+  return text;
+}
 
 // kStrangers users with nothing in common, then `users`; the list with the pairs
 // below the threshold. Record n + 1 is user n.
@@ -250,6 +268,83 @@ TEST(PairList, ThreePairsAsPeopleRegister) {
   if (clara != nullptr) {
     EXPECT_EQ(clara->status, PairStatus::kBelow);
   }
+}
+
+// Sixty households of three, one phone and one family name each, other
+// first names and birthdates, half of them one password; and twenty people
+// registered twice. The file teaches what a household shares: in the
+// stratum of one phone and unrelated first names, the same family name says
+// next to nothing and a shared password little, while the twins' same
+// family name weighs as a rare value does. No pair of one household is
+// listed.
+TEST(PairList, TheFileTeachesWhatAHouseholdShares) {
+  const std::string firsts[] = {"Nancy", "Jacob", "Irene"};
+  std::vector<User> users;
+  for (int k = 0; k < 60; ++k) {
+    const std::string tag = LetterTag(k);
+    for (int member = 0; member < 3; ++member) {
+      User user{Joined({firsts[member], " Hq", tag}), Joined({"own", tag, firsts[member]}),
+                Joined({"505-555-", std::to_string(1000 + k)}),
+                static_cast<DayNumber>(130000 + 1500 * member + k)};
+      if (k % 2 == 0) user.password = Joined({"shared", tag});
+      users.push_back(user);
+    }
+  }
+  for (int k = 0; k < 20; ++k) {
+    const std::string tag = LetterTag(k);
+    const User twin{Joined({"Olga Tw", tag}), Joined({"pw", tag}),
+                    Joined({"707-555-", std::to_string(2000 + k)}),
+                    static_cast<DayNumber>(135000 + k)};
+    users.push_back(twin);
+    users.push_back(twin);
+  }
+  const PairList list(users);
+  const HouseholdWeights::Stratum& households =
+      list.storage().model.household.Of(Household::kPhoneUnrelatedNames);
+  const auto bits = [&households](Field field, std::string_view label) {
+    return households.bits[static_cast<std::size_t>(field)][LevelOf(field, label)];
+  };
+  EXPECT_LT(bits(Field::kFamilyName, "same"), 1000);
+  EXPECT_LT(bits(Field::kPassword, "same"), 3000);
+  std::size_t twins = 0;
+  for (const ListedPair& pair : list.listed()) {
+    if (pair.status == PairStatus::kBelow || pair.a < PairList::At(0)) continue;
+    const std::size_t a = pair.a - PairList::At(0);
+    const std::size_t b = pair.b - PairList::At(0);
+    if (b < 180) {
+      EXPECT_NE(a / 3, b / 3) << "household " << a / 3;
+    } else if (b == a + 1 && a % 2 == 0) {
+      ++twins;
+      EXPECT_GT(pair.weights.bits[static_cast<std::size_t>(Field::kFamilyName)], 5000);
+    }
+  }
+  EXPECT_EQ(twins, 20u);
+}
+
+// A file without households, whose phone field holds each person's
+// identifier: forty people registered twice under one identifier, one
+// family name and one birthdate, thirty-two the second time under their
+// first name, eight under another (a middle name). The stratum of one
+// phone and unrelated first names holds only those eight, and the file
+// says that one identifier is one person: they are listed.
+TEST(PairList, WithoutHouseholdsASharedPhoneSpeaksForOnePerson) {
+  std::vector<User> users;
+  for (int k = 0; k < 40; ++k) {
+    const std::string tag = LetterTag(k);
+    const std::string id = std::to_string(910000000 + 7919 * k);
+    const auto day = static_cast<DayNumber>(128000 + 97 * k);
+    users.push_back({Joined({"Edith Rq", tag}), "", id, day});
+    users.push_back({Joined({k < 8 ? "Marlowe Rq" : "Edith Rq", tag}), "", id, day});
+  }
+  const PairList list(users);
+  std::size_t other_first_names = 0;
+  for (const ListedPair& pair : list.listed()) {
+    if (pair.status == PairStatus::kBelow || pair.a < PairList::At(0)) continue;
+    if (pair.b >= PairList::At(16)) continue;
+    EXPECT_TRUE(pair.weights.Applied(WeightRule::kHousehold));
+    ++other_first_names;
+  }
+  EXPECT_EQ(other_first_names, 8u);
 }
 
 // Before any pair is seen, 1 user in 20 registered twice: 500 twin pairs

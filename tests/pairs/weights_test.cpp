@@ -127,8 +127,9 @@ TEST(Weigh, AHouseholdsPairSharesAPhoneOrAFamilyName) {
 }
 
 // Active, a stratum weighs every field of its pairs, the key by its share
-// of twins, and marks them; other pairs, and all pairs while the strata
-// are inactive, weigh field by field.
+// of twins, and marks them, but for the first names that make a stratum of
+// unrelated names, which all its pairs show; other pairs, and all pairs
+// while the strata are inactive, weigh field by field.
 TEST(Weigh, AHouseholdsPairWeighsAsItsStratumSays) {
   TwoUsers users;
   users.Hold(Feature::kPhoneText, 2);
@@ -147,10 +148,11 @@ TEST(Weigh, AHouseholdsPairWeighsAsItsStratumSays) {
   household.active = true;
   users.UseHousehold(&household);
   const FieldWeights weights = users.Weigh(twins);
-  EXPECT_EQ(weights.total, -3000 + 100 + 4000 + 2000);
+  EXPECT_EQ(weights.total, 100 + 4000 + 2000);
   EXPECT_NE(weights.total, apart);
   EXPECT_TRUE(weights.Applied(WeightRule::kHousehold));
   EXPECT_TRUE(weights.Capped(static_cast<std::size_t>(Field::kPhone)));
+  EXPECT_FALSE(weights.Capped(static_cast<std::size_t>(Field::kFirstName)));
   EXPECT_FALSE(weights.Capped(static_cast<std::size_t>(Field::kPassword)));
   // Keyed by the family name, the stratum's share of twins is its cell's.
   const FieldWeights by_name =

@@ -31,7 +31,13 @@ class PairKeeper {
 
   void Keep(const ComparedPair& pair) {
     if (storage_.focus == pair.a || storage_.focus == pair.b) storage_.focus_pairs.push_back(pair);
-    if (pair.total < floor_) {
+    // A pair at one phone of a household is kept whatever its first
+    // weight: its stratum learns from all its pairs, and may weigh it far
+    // above that. (Those who share only a family name are mostly
+    // strangers, and weigh less as a household's than field by field.)
+    const Household household = HouseholdOf(pair.comparison);
+    const bool at_one_phone = household != Household::kNone && KeyOf(household) == Field::kPhone;
+    if (pair.total < floor_ && !at_one_phone) {
       if (pair.total >= storage_.floor()) ++storage_.candidates.left_out.let_go;
       return;
     }

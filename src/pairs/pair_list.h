@@ -2,10 +2,13 @@
 // registered twice is 0.90 or more, strongest first, in groups.
 //
 // The users are indexed (pairs/candidates.h, the blocking), every candidate
-// pair is compared once and weighed with the prior model, the file's own
-// model is estimated from the pairs kept (pairs/estimate.h) and they are
-// weighed again with it, and the pairs at or above the threshold join
-// groups (pairs/groups.h). A group's pair that no shared value made a
+// pair is compared once and weighed with the prior model, and kept when it
+// reaches kKeepMargin below the floor, or is a household's pair at one
+// phone (every one, for its stratum to learn from); the file's own model is estimated from
+// the pairs kept (pairs/estimate.h) and they are weighed again with it;
+// the pairs at or above the threshold join groups (pairs/groups.h), the
+// holders of each value are counted again as people, and the model is
+// estimated once more. A group's pair that no shared value made a
 // candidate is compared then, and counted like the others. With the pairs
 // below the threshold asked for, those down to the floor follow the groups,
 // strongest first.
@@ -33,6 +36,8 @@ namespace twinsift {
 // Record numbers are 16 bits: users 1 to 65535.
 inline constexpr std::size_t kMostUsers = 65535;
 inline constexpr std::size_t kMostKeptPairs = std::size_t{1} << 20;
+// How far below the prior model's floor a pair is kept: the file's own
+// model may weigh it up to the floor.
 inline constexpr MilliBits kKeepMargin = 8000;
 
 enum class PairStatus : std::uint8_t {

@@ -877,8 +877,10 @@ class Model:
         return chance_10000(total + self.prior_odds)
 
     def listed(self, below_too):
-        # Kept at first down to 8 bits below the prior model's floor.
-        kept = [p for p in self.candidates() if self.weigh(*p)[3] >= self.floor - 8000]
+        # Kept at first down to 8 bits below the prior model's floor, and
+        # every household's pair at one phone.
+        kept = [p for p in self.candidates() if self.weigh(*p)[3] >= self.floor - 8000 or
+                household_of(*self.compared(*p)) in (0, 1)]
         self.estimate(kept)
         self.count_as_people(kept)
         self.estimate(kept)

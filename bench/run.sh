@@ -11,10 +11,13 @@
 # ratios to the floor and twinsift's peak resident memory, then says
 # whether each target was met. Then it times `twinsift --pairs` on the
 # 10000-user files, with its peak memory, and measures the pair list on
-# host files with planted re-registrations (make_planted, two mixes, two
-# seeds each): the twins among the first 100 pairs, the share of twins
-# among the pairs at or above the threshold and the share of all twins
-# found there, beside its time and peak; the same after a script has
+# host files with planted re-registrations (make_planted: two mixes of
+# households, three seeds each, and two files of the records mix): the
+# twins among the first 100 pairs, the share of twins among the pairs at
+# or above the threshold and the share of all twins found there, and in
+# each band of stated probability the share of twins beside the mean
+# stated, pooled over the six files of households, beside its time and
+# peak; the same after a script has
 # answered the first 25, 50 and 100 questions of --review truthfully; then
 # its time on 65535 users, a realistic file and the worst that sharing can
 # make. It exits 0 unless
@@ -79,12 +82,15 @@ done
 
 # Host files with planted twins: the list is judged against the truth.
 # "Listed" is every row of --pairs=tsv (above the threshold and implied),
-# in its order; the bands are the pairs listed with a probability from
-# 0.90 to 0.99 and from 0.99 up, and the share of twins among them.
+# in its order; the bands are the rows with a probability from 0.5 to 0.9
+# (those below the threshold that --all lists among them), from 0.90 to
+# 0.99 and from 0.99 up: each its rows, the share of twins among them and
+# the mean of their stated probabilities.
 echo
-declare -A first100 first200 precision recall band90 band99 planted_wall planted_memory
-printf '%-14s %5s %6s %6s %6s %5s %5s %11s %11s %8s %8s\n' file twins listed prec. recall \
-  "f100" "f200" "0.90-0.99" "0.99-" "--pairs" "peak RSS"
+declare -A first100 first200 precision recall planted_wall planted_memory
+declare -A band_rows band_twins band_stated
+printf '%-14s %5s %6s %6s %6s %5s %5s %19s %19s %19s %8s %8s\n' file twins listed prec. recall \
+  "f100" "f200" "0.5-0.9" "0.90-0.99" "0.99-" "--pairs" "peak RSS"
 planted() {  # name mix count seed
   local dir="$work/$1"
   mkdir -p "$dir"
@@ -93,24 +99,46 @@ planted() {  # name mix count seed
   fi
 }
 score() {  # name runs
-  local name=$1
-  (cd "$work/$name" && "$twinsift" --pairs=tsv > list.tsv)
-  read -r twins listed listed_twins f100 f200 band band_twins high high_twins \
+  local name=$1 band bands=""
+  (cd "$work/$name" && "$twinsift" --pairs=tsv --all > list.tsv)
+  read -r twins listed listed_twins f100 f200 rows1 twins1 stated1 rows2 twins2 stated2 \
+    rows3 twins3 stated3 \
     <<<"$(awk -F'\t' -v truth="$work/$name/truth" -f "$scorer" "$work/$name/list.tsv")"
   read -r wall cpu_time peak <<<"$("${pin[@]}" "$runner" "$2" "$work/$name" "$twinsift" --pairs)"
   first100[$name]=$f100
   first200[$name]=$f200
   precision[$name]=$(awk -v a="$listed_twins" -v b="$listed" 'BEGIN { printf "%.1f", 100 * a / b }')
   recall[$name]=$(awk -v a="$listed_twins" -v b="$twins" 'BEGIN { printf "%.1f", 100 * a / b }')
-  band90[$name]=$(awk -v a="$band_twins" -v b="$band" 'BEGIN { printf "%.1f", b ? 100 * a / b : 100 }')
-  band99[$name]=$(awk -v a="$high_twins" -v b="$high" 'BEGIN { printf "%.1f", b ? 100 * a / b : 100 }')
+  for band in 1 2 3; do
+    local rows_var=rows$band twins_var=twins$band stated_var=stated$band
+    band_rows[$name-$band]=${!rows_var}
+    band_twins[$name-$band]=${!twins_var}
+    band_stated[$name-$band]=${!stated_var}
+    bands+=$(awk -v r="${!rows_var}" -v t="${!twins_var}" -v s="${!stated_var}" \
+      'BEGIN { printf " %5d %5.1f%% %5.1f%%", r, r ? 100 * t / r : 0, r ? s / r / 100 : 0 }')
+  done
   planted_wall[$name]=$(awk -v s="$wall" 'BEGIN { printf "%.2f", s * 1000 }')
   planted_memory[$name]=$peak
-  printf '%-14s %5s %6s %5s%% %5s%% %5s %5s %4s %5s%% %4s %5s%% %6sms %4s KiB\n' "$name" "$twins" \
-    "$listed" "${precision[$name]}" "${recall[$name]}" "$f100" "$f200" "$band" "${band90[$name]}" \
-    "$high" "${band99[$name]}" "${planted_wall[$name]}" "$peak"
+  printf '%-14s %5s %6s %5s%% %5s%% %5s %5s%s %6sms %4s KiB\n' "$name" "$twins" \
+    "$listed" "${precision[$name]}" "${recall[$name]}" "$f100" "$f200" "$bands" \
+    "${planted_wall[$name]}" "$peak"
 }
-for spec in "plain-a plain 1" "plain-b plain 2" "disguised-a disguised 1" "disguised-b disguised 2"; do
+# Rows of band $1, the twins among them and their mean stated probability,
+# in percent, pooled over the files named after it.
+pooled() {  # band names...
+  local band=$1 name rows=0 twins=0 stated=0
+  shift
+  for name in "$@"; do
+    rows=$((rows + band_rows[$name-$band]))
+    twins=$((twins + band_twins[$name-$band]))
+    stated=$((stated + band_stated[$name-$band]))
+  done
+  awk -v r="$rows" -v t="$twins" -v s="$stated" \
+    'BEGIN { printf "%d %.1f %.1f", r, r ? 100 * t / r : 0, r ? s / r / 100 : 0 }'
+}
+ten_thousand="plain-a plain-b plain-c disguised-a disguised-b disguised-c"
+for spec in "plain-a plain 1" "plain-b plain 2" "plain-c plain 3" "disguised-a disguised 1" \
+  "disguised-b disguised 2" "disguised-c disguised 3" "records-a records 1" "records-b records 2"; do
   read -r name mix seed <<<"$spec"
   planted "$name" "$mix" 10000 "$seed"
   score "$name" "$runs"
@@ -153,7 +181,7 @@ for name in plain-a plain-b disguised-a disguised-b; do
     cp "$work/$name/USERFILE.DAT" "$dir/"
     read -r same different \
       <<<"$(answer_review "$dir" "$work/$name/truth" "$answers")"
-    (cd "$dir" && "$twinsift" --pairs=tsv > list.tsv)
+    (cd "$dir" && "$twinsift" --pairs=tsv --all > list.tsv)
     read -r twins listed listed_twins _ \
       <<<"$(awk -F'\t' -v truth="$work/$name/truth" -f "$scorer" "$dir/list.tsv")"
     reviewed_precision[$name-$answers]=$(awk -v a="$listed_twins" -v b="$listed" 'BEGIN { printf "%.1f", 100 * a / b }')
@@ -212,21 +240,34 @@ for name in typical-10k same-10k alike-10k; do
   check "twinsift --pairs, $name (ms)" "${pairs_wall[$name]}" 100
   check "twinsift --pairs peak resident memory, $name (KiB)" "${pairs_memory[$name]}" 16384
 done
-for name in plain-a plain-b disguised-a disguised-b; do
+for name in $ten_thousand records-a records-b; do
   check "twinsift --pairs, $name (ms)" "${planted_wall[$name]}" 100
-  at_least "pair list, $name: pairs at 0.90 to 0.99 that are twins (%)" "${band90[$name]}" 85
-  at_least "pair list, $name: pairs at 0.99 or more that are twins (%)" "${band99[$name]}" 97
 done
-for name in plain-a plain-b; do
+# Calibration: in each band of 20 rows or more, pooled over the six files
+# of households, the share of twins within 15, 7 and 3 points of the
+# band's mean stated probability.
+band_name=("" "0.5 to 0.9" "0.90 to 0.99" "0.99 up")
+band_limit=("" 15 7 3)
+for band in 1 2 3; do
+  read -r rows twins stated <<<"$(pooled "$band" $ten_thousand)"
+  [ "$rows" -ge 20 ] || continue
+  check "pair list, six files, ${band_name[$band]}: twins $twins%, stated $stated%" \
+    "$(awk -v t="$twins" -v s="$stated" 'BEGIN { d = t - s; printf "%.1f", d < 0 ? -d : d }')" \
+    "${band_limit[$band]}"
+done
+for name in plain-a plain-b plain-c; do
   at_least "pair list, $name: twins among the first 100" "${first100[$name]}" 100
   at_least "pair list, $name: listed pairs that are twins (%)" "${precision[$name]}" 97
   at_least "pair list, $name: twins listed (%)" "${recall[$name]}" 97
 done
-for name in disguised-a disguised-b; do
+for name in disguised-a disguised-b disguised-c; do
   at_least "pair list, $name: twins among the first 100" "${first100[$name]}" 99
   at_least "pair list, $name: twins among the first 200" "${first200[$name]}" 194
-  at_least "pair list, $name: listed pairs that are twins (%)" "${precision[$name]}" 90
-  at_least "pair list, $name: twins listed (%)" "${recall[$name]}" 83
+  at_least "pair list, $name: listed pairs that are twins (%)" "${precision[$name]}" 92
+  at_least "pair list, $name: twins listed (%)" "${recall[$name]}" 84
+done
+for name in records-a records-b; do
+  at_least "pair list, $name: listed pairs that are twins (%)" "${precision[$name]}" 99
 done
 for name in disguised-a disguised-b; do
   at_least "after 100 answers, $name: listed pairs that are twins (%)" \
@@ -240,7 +281,7 @@ for name in plain-a plain-b; do
     "${recall[$name]}"
 done
 at_least "pair list, disguised-64k: twins among the first 100" "${first100[disguised-64k]}" 99
-at_least "pair list, disguised-64k: listed pairs that are twins (%)" "${precision[disguised-64k]}" 85
+at_least "pair list, disguised-64k: listed pairs that are twins (%)" "${precision[disguised-64k]}" 90
 check "twinsift --pairs, disguised-64k (ms)" "${planted_wall[disguised-64k]}" 1000
 for name in plain-64k shared-64k fiveway-64k; do
   check "twinsift --pairs, $name (ms)" "${large_wall[$name]}" 1000

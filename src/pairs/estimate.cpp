@@ -249,7 +249,8 @@ namespace {
 
 // A household stratum's rounds, within one round of the file's model: the
 // stratum is small and its weights cheap, and its twins, a small share at
-// first, take many rounds to be found. Returns the last round's tally.
+// first, take many rounds to be found; the rounds stop where its weights
+// no longer change. Returns the last round's tally.
 HouseholdTally EstimateStratum(std::span<ComparedPair> pairs, std::span<const std::uint32_t> members,
                                Field key, const WeightSources& sources, const ShareTable& shares,
                                std::optional<std::uint32_t> first_chance,
@@ -265,7 +266,9 @@ HouseholdTally EstimateStratum(std::span<ComparedPair> pairs, std::span<const st
       tally.Add(pair.comparison, key, weights, model.log2_prior_odds, pair.judged,
                 round == 0 ? first_chance : std::nullopt);
     }
+    const HouseholdWeights::Stratum before = stratum;
     tally.Make(shares, model.chance, key, prior_chance, model.log2_prior_odds, stratum);
+    if (stratum == before) break;
   }
   return tally;
 }
@@ -273,7 +276,7 @@ HouseholdTally EstimateStratum(std::span<ComparedPair> pairs, std::span<const st
 }  // namespace
 
 void EstimateModel(std::span<ComparedPair> pairs, std::size_t users, const WeightSources& sources,
-                   PairModel& model) {
+                   PairModel& model, int rounds) {
   const ShareTable prior = PriorShares();
   const std::array<std::uint32_t, kHouseholdKinds> first_chances =
       FirstRoundChances(pairs, sources, model.log2_prior_odds);
@@ -285,7 +288,7 @@ void EstimateModel(std::span<ComparedPair> pairs, std::size_t users, const Weigh
   }
   // From its first round on, a stratum weighs its pairs.
   model.household.active = true;
-  for (int round = 0; round < kEstimateRounds; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     TwinShareTally tally;
     std::uint64_t twin_pairs = 0;
     for (ComparedPair& pair : pairs) {

@@ -57,9 +57,12 @@ inline constexpr std::uint32_t kThresholdOdds = 9;
 inline constexpr std::uint32_t kThresholdPercent = 100 * kThresholdOdds / (kThresholdOdds + 1);
 inline constexpr MilliBits kFloorBelowThreshold = 12000;
 inline constexpr int kEstimateRounds = 6;
+// The rounds of an estimate that starts from one already made.
+inline constexpr int kEstimateRoundsAgain = 3;
 // A pair judged the same is a twin for certain, in 4096ths.
 inline constexpr std::uint32_t kCertain = 4096;
 inline constexpr std::uint32_t kHouseholdPriorStrength = 10;
+// At most: a stratum's rounds stop where its weights no longer change.
 inline constexpr int kHouseholdRounds = 20;
 inline constexpr std::uint32_t kChancePriorStrength = 10;
 
@@ -84,7 +87,7 @@ void StartModel(std::span<const PairFields> users, PairModel& model);
 
 // Estimates m and the twins' share from `pairs`, and weighs them with it.
 void EstimateModel(std::span<ComparedPair> pairs, std::size_t users, const WeightSources& sources,
-                   PairModel& model);
+                   PairModel& model, int rounds = kEstimateRounds);
 
 // A field's m from the pairs' chances.
 class TwinShareTally {

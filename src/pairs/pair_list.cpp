@@ -32,11 +32,14 @@ class PairKeeper {
   void Keep(const ComparedPair& pair) {
     if (storage_.focus == pair.a || storage_.focus == pair.b) storage_.focus_pairs.push_back(pair);
     // A pair at one phone of a household is kept whatever its first
-    // weight: its stratum learns from all its pairs, and may weigh it far
-    // above that. (Those who share only a family name are mostly
-    // strangers, and weigh less as a household's than field by field.)
+    // weight, up to kMostHouseholdPairs of them: its stratum learns from
+    // its pairs, and may weigh one far above that. (Those who share only a
+    // family name are mostly strangers, and weigh less as a household's
+    // than field by field.)
     const Household household = HouseholdOf(pair.comparison);
-    const bool at_one_phone = household != Household::kNone && KeyOf(household) == Field::kPhone;
+    const bool at_one_phone = household != Household::kNone && KeyOf(household) == Field::kPhone &&
+                              households_below_ < kMostHouseholdPairs;
+    if (pair.total < floor_ && at_one_phone) ++households_below_;
     if (pair.total < floor_ && !at_one_phone) {
       if (pair.total >= storage_.floor()) ++storage_.candidates.left_out.let_go;
       return;
@@ -54,6 +57,7 @@ class PairKeeper {
  private:
   PairListStorage& storage_;
   MilliBits floor_ = storage_.floor() - kKeepMargin;
+  std::size_t households_below_ = 0;
 };
 
 // A crowd's pair: its first user and its second, whatever their weight.
@@ -182,7 +186,7 @@ void FindPairs(PairListStorage& storage) {
   // and the model is estimated again with the weights they give.
   JoinGroups(storage.kept, storage.threshold(), storage.candidates, users, storage.groups);
   CountHoldersAsPeople(storage.groups, storage.candidates);
-  EstimateModel(storage.kept, users, storage.sources, storage.model);
+  EstimateModel(storage.kept, users, storage.sources, storage.model, kEstimateRoundsAgain);
   DropBelowFloor(storage);
   JoinGroups(storage.kept, storage.threshold(), storage.candidates, users, storage.groups);
   CompleteSmallGroups(storage);

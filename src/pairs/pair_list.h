@@ -4,7 +4,8 @@
 // The users are indexed (pairs/candidates.h, the blocking), every candidate
 // pair is compared once and weighed with the prior model, and kept when it
 // reaches kKeepMargin below the floor, or is a household's pair at one
-// phone (every one, for its stratum to learn from); the file's own model is estimated from
+// phone (the first kMostHouseholdPairs of those below, for its stratum to
+// learn from); the file's own model is estimated from
 // the pairs kept (pairs/estimate.h) and they are weighed again with it;
 // the pairs at or above the threshold join groups (pairs/groups.h), the
 // holders of each value are counted again as people, and the model is
@@ -39,6 +40,9 @@ inline constexpr std::size_t kMostKeptPairs = std::size_t{1} << 20;
 // How far below the prior model's floor a pair is kept: the file's own
 // model may weigh it up to the floor.
 inline constexpr MilliBits kKeepMargin = 8000;
+// The most pairs at one phone of a household kept below that: a file whose
+// users share phones by the hundred (no household) holds millions.
+inline constexpr std::size_t kMostHouseholdPairs = std::size_t{1} << 16;
 
 enum class PairStatus : std::uint8_t {
   kAbove,      // at or above the threshold

@@ -184,6 +184,7 @@ struct HouseholdWeights {
     // log2 of the odds that the stratum's pair is a twin, less the file's
     // prior odds: what the shared key says of a pair of that kind.
     MilliBits key_bits = 0;
+    bool operator==(const Stratum&) const = default;
   };
   bool active = false;
   std::array<Stratum, kHouseholdKinds> strata{};

@@ -25,6 +25,17 @@ inline const std::array<std::int32_t, 4095>& ChanceSteps() {
   return steps;
 }
 
+// 1000 * log2(d / (10000 - d)) for d = 1 .. 9999, made on first use.
+inline const std::array<std::int32_t, 9999>& TenThousandthSteps() {
+  static const std::array<std::int32_t, 9999> steps = [] {
+    std::array<std::int32_t, 9999> made{};
+    for (std::uint32_t d = 1; d < 10000; ++d)
+      made[d - 1] = Log2RatioMilli(d, 10000 - d);
+    return made;
+  }();
+  return steps;
+}
+
 }  // namespace detail
 
 // The chance of odds 2^(log2_odds / 1000) to 1, in 4096ths, rounded down
@@ -46,15 +57,16 @@ inline std::uint32_t ChanceIn4096ths(std::int32_t log2_odds) {
 
 // The same chance in ten-thousandths, rounded down: 0 to 9999, so that a
 // chance short of certain never reads as 1.
-constexpr std::uint32_t ChanceIn10000ths(std::int32_t log2_odds) {
-  std::uint32_t low = 0;
+inline std::uint32_t ChanceIn10000ths(std::int32_t log2_odds) {
+  const std::array<std::int32_t, 9999>& steps = detail::TenThousandthSteps();
+  std::uint32_t low = 0;  // steps below `low` are at or under the odds
   std::uint32_t high = 9999;
   while (low < high) {
-    const std::uint32_t middle = (low + high + 1) / 2;
-    if (Log2RatioMilli(middle, 10000 - middle) <= log2_odds) {
-      low = middle;
+    const std::uint32_t middle = (low + high) / 2;
+    if (steps[middle] <= log2_odds) {
+      low = middle + 1;
     } else {
-      high = middle - 1;
+      high = middle;
     }
   }
   return low;

@@ -576,6 +576,34 @@ MOST_SHARING_SOUND = 32
 OPENING = ["PhoneNumber", "LastSeven", "WholeName", "Password", "Birthdate"] + \
     ["check %d" % n for n in range(5)]
 ALL_BUT = ["all but names", "all but phone", "all but birthdate", "all but password"]
+# The ways in, in the features' order.
+WAYS = ["PhoneNumber", "LastSeven", "Birthdate", "Password", "WholeName"] + ALL_BUT + \
+    ["check %d" % n for n in range(5)]
+
+
+def random_pairs(n):
+    """Every pair of a file of up to 32768 pairs; of a larger one, 32768
+    pairs of two users drawn by the 64-bit splitmix sequence from the seed
+    "twinsift", the first user of each pair first."""
+    if n * (n - 1) // 2 <= 32768:
+        yield from combinations(range(n), 2)
+        return
+    state, drawn = 0x7477696E73696674, 0
+    mask = (1 << 64) - 1
+
+    def draw():
+        nonlocal state
+        state = (state + 0x9E3779B97F4A7C15) & mask
+        z = state
+        z = ((z ^ (z >> 30)) * 0xBF58476D1CE4E5B9) & mask
+        z = ((z ^ (z >> 27)) * 0x94D049BB133111EB) & mask
+        return z ^ (z >> 31)
+    while drawn < 32768:
+        a = draw() % n
+        b = draw() % n
+        if a != b:
+            drawn += 1
+            yield a, b
 OTHER_POSITION = {"FirstStored": "FamilyStored", "FirstFolded": "FamilyFolded",
                   "FirstSound": "FamilySound", "FamilyStored": "FirstStored",
                   "FamilyFolded": "FirstFolded", "FamilySound": "FirstSound"}
@@ -622,12 +650,11 @@ class Model:
             self.holders[feature] = [0 if v[feature] is None else counts[v[feature]]
                                      for v in self.values]
         self.chance = [[0] * len(TABLE[field]) for field in range(len(FIELDS))]
-        pairs = list(combinations(range(self.n), 2))
-        assert len(pairs) <= 32768, "the model enumerates every pair; the file is small"
-        for a, b in pairs:
+        self.pairs = 0
+        for a, b in random_pairs(self.n):
             for field, n in enumerate(compare(users[a], users[b])[0]):
                 self.chance[field][n] += 1
-        self.pairs = len(pairs)
+            self.pairs += 1
         self.comparisons = {}
         self.m = PRIOR
         self.household = None  # per stratum: (bits per field and level, key bits)
@@ -699,18 +726,49 @@ class Model:
         return levels, swapped, bits, sum(bits), capped, rules
 
     def candidates(self):
-        met = set()
+        """Each user with at most 64 of the later users it shares a value
+        with: its ways in are its values held by 2 to 200 users (32 for
+        the report's Soundex keys; an all-but value by any number), rarest
+        first, in the features' order where as many hold them; each way's
+        later holders in the order of their records."""
+        holders_of = {}
+        for feature in WAYS:
+            users = {}
+            for user, v in enumerate(self.values):
+                if v[feature] is not None:
+                    users.setdefault(v[feature], []).append(user)
+            holders_of[feature] = users
+        pairs = []
         for a in range(self.n):
-            for feature in OPENING + ALL_BUT:
-                held = self.holders[feature][a]
+            ways = []
+            for feature in WAYS:
+                value = self.values[a][feature]
+                if value is None:
+                    continue
+                users = holders_of[feature][value]
+                if len(users) < 2 or users[-1] == a:
+                    continue
                 most = MOST_SHARING_SOUND if feature in ("check 2", "check 3", "check 4") \
                     else MOST_SHARING
-                if held < 2 or (feature in OPENING and held > most):
+                if feature in OPENING and len(users) > most:
                     continue
-                for b in range(a + 1, self.n):
-                    if self.values[b][feature] == self.values[a][feature]:
-                        met.add((a, b))
-        return sorted(met)
+                ways.append((len(users), feature))
+            ways.sort(key=lambda way: way[0])
+            met, compared = set(), 0
+            for _, feature in ways:
+                if compared > 64:
+                    break
+                users = holders_of[feature][self.values[a][feature]]
+                for b in users[users.index(a) + 1:]:
+                    if b in met:
+                        continue
+                    if compared == 64:
+                        compared += 1
+                        break
+                    met.add(b)
+                    compared += 1
+                    pairs.append((a, b))
+        return pairs
 
     def first_round_chances(self, kept):
         """Each stratum's chance of a twin in its first round, in 4096ths:
@@ -800,9 +858,10 @@ class Model:
             pairs += 4096
         return twin, other, twins, pairs
 
-    def estimate(self, kept):
-        """Six rounds of the EM over the kept pairs outside the household
-        strata, each with twenty rounds of every stratum over its own."""
+    def estimate(self, kept, rounds=6):
+        """Rounds of the EM over the kept pairs outside the household strata,
+        each with up to twenty rounds of every stratum over its own, which
+        stop where the stratum's weights no longer change."""
         first_rounds = self.first_round_chances(kept)
         members = [[] for _ in HOUSEHOLDS]
         rest = []
@@ -812,7 +871,7 @@ class Model:
         if self.household is None:
             self.household = [([[0] * len(TABLE[f]) for f in range(len(FIELDS))], 0)
                               for _ in HOUSEHOLDS]
-        for round_number in range(6):
+        for round_number in range(rounds):
             tally = [[0] * len(TABLE[field]) for field in range(len(FIELDS))]
             twin_pairs = 0
             for a, b in rest:
@@ -840,8 +899,11 @@ class Model:
                 for inner in range(20):
                     fixed = first_rounds[stratum] if round_number == 0 and inner == 0 else None
                     stratum_tally = self.stratum_tally(stratum, members[stratum], fixed)
+                    before = self.household[stratum]
                     self.household[stratum] = self.stratum_weights(stratum, stratum_tally,
                                                                    first_rounds[stratum])
+                    if self.household[stratum] == before:
+                        break
                 tallies.append(stratum_tally)
                 twin_pairs += stratum_tally[2]
             self.twin_pairs = twin_pairs
@@ -878,12 +940,17 @@ class Model:
 
     def listed(self, below_too):
         # Kept at first down to 8 bits below the prior model's floor, and
-        # every household's pair at one phone.
-        kept = [p for p in self.candidates() if self.weigh(*p)[3] >= self.floor - 8000 or
-                household_of(*self.compared(*p)) in (0, 1)]
+        # below that the first 65536 households' pairs at one phone.
+        kept, below = [], 0
+        for p in self.candidates():
+            if self.weigh(*p)[3] >= self.floor - 8000:
+                kept.append(p)
+            elif household_of(*self.compared(*p)) in (0, 1) and below < 65536:
+                below += 1
+                kept.append(p)
         self.estimate(kept)
         self.count_as_people(kept)
-        self.estimate(kept)
+        self.estimate(kept, rounds=3)
         kept = [p for p in kept if self.weigh(*p)[3] >= self.floor]
         total = {p: self.weigh(*p)[3] for p in kept}
 

@@ -105,9 +105,9 @@ TEST(Twins, BlankRecordsAreNoOnesTwins) {
 TEST(Twins, TwoIdenticalUsersAreListedInTheSmallestFiles) {
   const UserFields ada{"Ada Quennell", "lantern5", "617-555-0166", 139456};
   const UserFields other{"Bruno Sagasti", "orchid", "720-555-0177", 131313};
-  for (const auto& users : {std::vector<UserFields>{ada, ada},
-                            std::vector<UserFields>{ada, other, ada},
-                            std::vector<UserFields>{other, ada, ada}}) {
+  for (const auto& users :
+       {std::vector<UserFields>{ada, ada}, std::vector<UserFields>{ada, other, ada},
+        std::vector<UserFields>{other, ada, ada}}) {
     std::vector<std::string> records;
     for (std::size_t n = 0; n < users.size(); ++n) {
       if (users[n].name == ada.name) records.push_back(std::to_string(n + 1));

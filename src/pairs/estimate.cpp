@@ -58,9 +58,6 @@ std::uint32_t ChanceOf(Judged judged, MilliBits log2_odds) {
 
 namespace {
 
-constexpr std::size_t kPhone = static_cast<std::size_t>(Field::kPhone);
-constexpr std::size_t kFirst = static_cast<std::size_t>(Field::kFirstName);
-
 constexpr Level kFamilySame = LevelOf(Field::kFamilyName, "same");
 constexpr Level kFamilyFolded = LevelOf(Field::kFamilyName, "folded");
 

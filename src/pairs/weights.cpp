@@ -7,7 +7,6 @@
 namespace twinsift {
 namespace {
 
-constexpr std::size_t kPhone = static_cast<std::size_t>(Field::kPhone);
 constexpr std::size_t kPassword = static_cast<std::size_t>(Field::kPassword);
 constexpr std::size_t kFirst = static_cast<std::size_t>(Field::kFirstName);
 constexpr std::size_t kFamily = static_cast<std::size_t>(Field::kFamilyName);

@@ -63,5 +63,45 @@ TEST(TwinShareTally, AJudgedPairIsAKnownTwinOrAKnownStranger) {
   EXPECT_EQ(shares[kPhone][LevelOf(Field::kPhone, "same number")], 243902u);
 }
 
+// A stratum of one phone and unrelated first names, its u prior the chance
+// of random pairs, here none sampled: 1 pair at each of the family name's
+// 8 levels, and as much again spread evenly, 2 of 16 each; 10 pairs of it,
+// 5120 in 4096ths at each level. Its m prior the file's m, 850000
+// millionths for the same family name. With no pair of its own the
+// stratum weighs the same family name log2(850000 / 125000); after thirty
+// household pairs there, known not to be twins, u is (122880 + 5120) *
+// 10^6 / (122880 + 40960) = 781250, and the same family name says next
+// to nothing. The phone's bits are the stratum's odds, 10 pairs at the
+// first round's share (here one half) and a 4096th either way, less the
+// file's prior odds.
+TEST(HouseholdTally, AStratumLearnsWhatItsHouseholdsShare) {
+  constexpr std::size_t kFamily = static_cast<std::size_t>(Field::kFamilyName);
+  const Level same = LevelOf(Field::kFamilyName, "same");
+  ChanceLevels chance;
+  const ShareTable file_m = PriorShares();
+  HouseholdWeights::Stratum stratum;
+  HouseholdTally{}.Make(file_m, chance, Field::kPhone, 2048, -5000, stratum);
+  EXPECT_EQ(stratum.bits[kFamily][same], Log2RatioMilli(850000, 125000));
+  EXPECT_EQ(stratum.key_bits, 5000);
+
+  Comparison siblings;
+  for (std::size_t field = 0; field < kFieldCount; ++field)
+    siblings.levels[field] = LevelOf(static_cast<Field>(field), "missing");
+  siblings.levels[kPhone] = LevelOf(Field::kPhone, "same text");
+  siblings.levels[kFamily] = same;
+  HouseholdTally households;
+  for (int n = 0; n < 30; ++n)
+    households.Add(siblings, Field::kPhone, FieldWeights{}, -5000, Judged::kNot, 0u);
+  households.Make(file_m, chance, Field::kPhone, 2048, -5000, stratum);
+  EXPECT_EQ(stratum.bits[kFamily][same], Log2RatioMilli(850000, 781250));
+  EXPECT_LT(stratum.bits[kFamily][same], 200);
+  EXPECT_EQ(stratum.key_bits, Log2RatioMilli(20481, 30 * 4096 + 20481) + 5000);
+  // A pair the operator judged the same is a twin whatever the first
+  // round's chance.
+  HouseholdTally judged;
+  judged.Add(siblings, Field::kPhone, FieldWeights{}, -5000, Judged::kSame, 0u);
+  EXPECT_EQ(judged.Twins(), kCertain);
+}
+
 }  // namespace
 }  // namespace twinsift

@@ -58,9 +58,6 @@ std::uint32_t ChanceOf(Judged judged, MilliBits log2_odds) {
 
 namespace {
 
-constexpr Level kFamilySame = LevelOf(Field::kFamilyName, "same");
-constexpr Level kFamilyFolded = LevelOf(Field::kFamilyName, "folded");
-
 // The pairs whose first names agree and which share the key of the
 // strata keyed by `key`, outside every stratum: mostly twins.
 bool NamesAgreeAtKey(const Comparison& comparison, Field key) {
@@ -68,8 +65,7 @@ bool NamesAgreeAtKey(const Comparison& comparison, Field key) {
   if (!Agrees(Field::kFirstName, comparison[Field::kFirstName])) return false;
   const bool phone = Agrees(Field::kPhone, comparison[Field::kPhone]);
   if (key == Field::kPhone) return phone;
-  const Level family = comparison[Field::kFamilyName];
-  return !phone && (family == kFamilySame || family == kFamilyFolded);
+  return !phone && SameFamilyName(comparison);
 }
 
 // The prior shares of twins at the levels a stratum is entered by, and at

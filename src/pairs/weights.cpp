@@ -126,6 +126,11 @@ void LevelWeights::Make(const TwinShares& twin, const ChanceLevels& chance, std:
   }
 }
 
+bool SameFamilyName(const Comparison& comparison) {
+  const Level family = comparison[Field::kFamilyName];
+  return family == kFamilySame || family == kFamilyFolded;
+}
+
 Household HouseholdOf(const Comparison& comparison) {
   if (comparison.swapped || comparison.lone_word != 0) return Household::kNone;
   const bool unrelated = comparison[Field::kFirstName] == kFirstDifferent;
@@ -136,8 +141,7 @@ Household HouseholdOf(const Comparison& comparison) {
       return Household::kPhoneGenerations;
     return Household::kNone;
   }
-  const Level family = comparison[Field::kFamilyName];
-  if (family != kFamilySame && family != kFamilyFolded) return Household::kNone;
+  if (!SameFamilyName(comparison)) return Household::kNone;
   if (unrelated) return Household::kNameUnrelatedNames;
   if (generation) return Household::kNameGenerations;
   return Household::kNone;

@@ -159,6 +159,8 @@ enum class Household : std::uint8_t {
 };
 inline constexpr std::size_t kHouseholdKinds = 4;
 Household HouseholdOf(const Comparison& comparison);
+// The family names are the same, folded or not: a name-keyed stratum's key.
+bool SameFamilyName(const Comparison& comparison);
 
 // The field that a stratum's pairs share.
 constexpr Field KeyOf(Household kind) {

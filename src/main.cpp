@@ -254,7 +254,8 @@ int main(int argc, char** argv) {
   if (const std::optional<int> answered = AnswerArguments(argc, argv, mode, pairs))
     return *answered;
   if (mode == Mode::kPairs) {
-    RefuseChannelsOnto({kUserFileName}, IoSite::kUserFileOpen);
+    // A list in TWINSIFT.REV would stop every later run as a malformed file.
+    RefuseChannelsOnto({kUserFileName, kVerdictsFileName}, IoSite::kUserFileOpen);
     return ListPairsOnly(pairs, user_file, output_closed);
   }
   if (mode == Mode::kReview) {

@@ -145,8 +145,10 @@ TEST(HostileOwner, AUserFileOfAnotherOwnerIsRead) {
   }
 }
 
-// `twinsift > TWINSIFT.DUP`, `2>> USERFILE.DAT` and the like: the screen's
-// or the errors' lines would land in the program's own files.
+// `twinsift > TWINSIFT.DUP`, `2>> USERFILE.DAT`, `twinsift --pairs >>
+// TWINSIFT.REV` and the like: the screen's or the errors' lines would land
+// in the program's own files (a list in the verdicts would stop every later
+// run as a malformed file).
 TEST(HostileChannels, AChannelThatIsTheReportOrTheUserFileIsRefused) {
   if (TargetIsWindows()) {
     GTEST_SKIP() << "under Wine a redirected Linux descriptor reaches the program as a handle "
@@ -164,6 +166,8 @@ TEST(HostileChannels, AChannelThatIsTheReportOrTheUserFileIsRefused) {
       {"USERFILE.DAT", true, {}, kRefusedReport},
       {"USERFILE.DAT", false, {}, kRefusedReport},
       {"USERFILE.DAT", true, {"--pairs"}, "Runtime error 005 at 0003:0001.\n"},
+      {"TWINSIFT.REV", true, {"--pairs"}, "Runtime error 005 at 0003:0001.\n"},
+      {"TWINSIFT.REV", false, {"--pairs=tsv", "--all"}, "Runtime error 005 at 0003:0001.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name + (c.on_stdout ? " as standard output" : " as standard error"));
@@ -172,6 +176,7 @@ TEST(HostileChannels, AChannelThatIsTheReportOrTheUserFileIsRefused) {
     const std::string user_file = UserFileBytes(kTwins);
     dir.Write("USERFILE.DAT", user_file);
     if (c.name == "TWINSIFT.DUP") dir.Write("TWINSIFT.DUP", "the last report\r\n");
+    if (c.name == "TWINSIFT.REV") dir.Write("TWINSIFT.REV", "twinsift verdicts 1\n");
     RunOptions options = Arguments(c.arguments);
     options.append = true;
     (c.on_stdout ? options.stdout_path : options.stderr_path) = dir / c.name;
@@ -183,6 +188,9 @@ TEST(HostileChannels, AChannelThatIsTheReportOrTheUserFileIsRefused) {
     EXPECT_EQ(dir.Read("USERFILE.DAT"), user_file);
     if (c.name == "TWINSIFT.DUP") {
       EXPECT_EQ(dir.Read("TWINSIFT.DUP"), "the last report\r\n");
+    }
+    if (c.name == "TWINSIFT.REV") {
+      EXPECT_EQ(dir.Read("TWINSIFT.REV"), "twinsift verdicts 1\n");
     }
   }
 }

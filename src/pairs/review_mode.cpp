@@ -10,6 +10,7 @@
 #include "runtime/error_numbers.h"
 #include "runtime/os.h"
 #include "runtime/own_file.h"
+#include "util/text.h"
 
 namespace twinsift {
 namespace {
@@ -129,7 +130,10 @@ class Answers {
       const std::optional<std::string> line = lines_.Next();
       if (!line) return Answer::kQuit;
       if (const std::optional<Answer> answer = AnswerOf(*line)) return *answer;
-      ErrorLine("twinsift: the answer '" + *line + "' is none of y, n, s and q: asked again");
+      // Its control codes shown as text: a script's junk must not act on
+      // the terminal that shows standard error.
+      ErrorLine("twinsift: the answer '" + ShownAsText(*line) +
+                "' is none of y, n, s and q: asked again");
       ScreenLines().EndLine(records).Show();
     }
   }

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "util/pstring.h"
@@ -59,6 +60,29 @@ constexpr std::array<unsigned char, 256> MakeUpperCase() {
 inline constexpr std::array<unsigned char, 256> kUpperCase = MakeUpperCase();
 
 }  // namespace detail
+
+// A text as any terminal shows it as it stands: each byte outside the
+// printable ASCII range (a control code such as ESC or BEL, or 0x80 to
+// 0xFF, of which 0x9B starts a command on some terminals) as \xHH, and a
+// backslash as two, so that what the text says can be read back.
+inline std::string ShownAsText(std::string_view text) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  shown.reserve(text.size());
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u == '\\') {
+      shown += "\\\\";
+    } else if (u >= 0x20 && u < 0x7F) {
+      shown += c;
+    } else {
+      shown += "\\x";
+      shown += kHex[u >> 4];
+      shown += kHex[u & 0xF];
+    }
+  }
+  return shown;
+}
 
 // Upper case by the program's own code page 437 table, never a locale:
 // a..z, and the accented small letters 0x81..0xA7 to their capital or to

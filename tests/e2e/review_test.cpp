@@ -167,18 +167,23 @@ TEST(Review, AHundredAnswersFromAScriptAndTheListFollowsThem) {
       << stale.screen;
 }
 
-// s skips, q quits, an answer that is none of them is asked again, and the
-// review says how it ended.
+// s skips, q quits, an answer that is none of them is asked again, its
+// control codes shown as text (ESC, BEL and 0x9B would act on a terminal),
+// and the review says how it ended.
 TEST(Review, SkipQuitAndAnAnswerThatIsNone) {
   TempDir dir;
   const std::vector<UserFields> users = RegisteredTwice();
-  const RunResult review = RunOn(dir, UserFileBytes(users), Answering("s\nmaybe\ny\nq\ny\n"));
+  const RunResult review =
+      RunOn(dir, UserFileBytes(users), Answering("s\nmaybe\n\x1B]0;x\a\x9B\ny\nq\ny\n"));
   EXPECT_EQ(review.exit_code, 0);
-  EXPECT_EQ(review.errors, "twinsift: the answer 'maybe' is none of y, n, s and q: asked again\n");
+  EXPECT_EQ(review.errors,
+            "twinsift: the answer 'maybe' is none of y, n, s and q: asked again\n"
+            "twinsift: the answer '\\x1B]0;x\\x07\\x9B' is none of y, n, s and q: asked again\n");
   const std::vector<Records> asked = QuestionsAsked(review.screen);
-  ASSERT_EQ(asked.size(), 4u);
+  ASSERT_EQ(asked.size(), 5u);
   EXPECT_EQ(asked[1], asked[2]);  // asked again after "maybe"
-  EXPECT_EQ(dir.Read("TWINSIFT.REV"), std::string(kHeader) + VerdictLine(users, asked[1], "same"));
+  EXPECT_EQ(asked[2], asked[3]);
+  EXPECT_EQ(dir.Read("TWINSIFT.REV"), std::string(kHeader) + VerdictLine(users, asked[3], "same"));
   EXPECT_NE(review.screen.find("Kept in TWINSIFT.REV: 1 pair judged one person, 0 judged two "
                                "people.\n1 skipped, "),
             std::string::npos)

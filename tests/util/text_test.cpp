@@ -42,6 +42,27 @@ constexpr std::pair<unsigned char, unsigned char> kAccentedUpperCase[] = {
     {0xA5, 0xA5}, {0xA6, 0x41}, {0xA7, 0x4F},
 };
 
+// Printable ASCII as it stands; every other byte, and the backslash, in a
+// form that does nothing on a terminal and reads back.
+TEST(ShownAsText, ControlCodesAndHighBytesAsHex) {
+  const struct {
+    std::string_view text;
+    std::string_view shown;
+  } cases[] = {
+      {"maybe", "maybe"},
+      {"", ""},
+      {"\x1B[2J", "\\x1B[2J"},
+      {"ding\a", "ding\\x07"},
+      {"\x9B" "31m", "\\x9B31m"},
+      {"caf\x82", "caf\\x82"},
+      {"a\\b", "a\\\\b"},
+      {"tab\there\x7F", "tab\\x09here\\x7F"},
+      {std::string_view("nul\0", 4), "nul\\x00"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ShownAsText(c.text), c.shown) << c.shown;
+}
+
 TEST(UpCaseChar, FollowsTheCodePage437TableForEveryCode) {
   unsigned char expected[256];
   for (int c = 0; c < 256; ++c)

@@ -78,7 +78,13 @@ int AppendDurably(os::Handle journal, std::uint64_t size, std::string_view line)
     if (put.bytes > 0) static_cast<void>(calls.cut(journal, size));
     return put.error;
   }
-  return calls.sync(journal);
+  // A line the disk may not hold is no verdict: it is cut back before the
+  // error is said, or a later run would find it there and follow it.
+  if (const int error = calls.sync(journal); error != 0) {
+    if (calls.cut(journal, size) == 0) static_cast<void>(calls.sync(journal));
+    return error;
+  }
+  return 0;
 }
 
 }  // namespace twinsift

@@ -48,9 +48,10 @@ struct Journal {
 Journal OpenJournal(const char* name, std::size_t most);
 
 // Appends `line` in one write and returns once it is on the disk: the
-// platform's error, 0 when it is there. A write that fails part way is cut
-// off again, so that the journal ends as it did (`size` bytes) and never
-// in part of a line.
+// platform's error, 0 when it is there. A write that fails part way, or
+// whose sync fails, is cut off again, so that the journal ends as it did
+// (`size` bytes), never in part of a line nor in a line the disk may not
+// hold.
 int AppendDurably(os::Handle journal, std::uint64_t size, std::string_view line);
 
 }  // namespace twinsift

@@ -21,12 +21,15 @@
 namespace twinsift {
 namespace {
 
-enum class Fault { kNone, kError, kShortAppend };
+// An error at the n-th call, an append that stores half its line there,
+// or every sync failing once the first answer is read.
+enum class Fault { kNone, kError, kShortAppend, kSyncsOnceAsked };
 
 // The injection, set in the child before the review.
 Fault fault = Fault::kNone;
 int fail_at = 0;
 int calls = 0;
+bool asked = false;
 std::string answers;  // what standard input holds
 
 bool Inject() {
@@ -70,6 +73,7 @@ os::Calls Faulty() {
     return os::SystemCalls().cut(handle, size);
   };
   seam.sync = [](os::Handle handle) {
+    if (fault == Fault::kSyncsOnceAsked && asked) return EIO;
     if (Inject()) return EIO;
     return os::SystemCalls().sync(handle);
   };
@@ -84,6 +88,7 @@ os::Calls Faulty() {
     return Inject() ? EIO : closed;
   };
   seam.read_input = [](unsigned char* into, std::size_t size) {
+    asked = true;
     if (Inject()) return os::IoResult{0, EIO};
     const std::size_t count = answers.copy(reinterpret_cast<char*>(into), size);
     answers.erase(0, count);
@@ -181,6 +186,21 @@ TEST(ReviewFaultAtN, EveryCallFailingWithAnError) {
 
 TEST(ReviewFaultAtN, EveryAppendStoringPartOfItsLine) {
   CheckEveryFault(Fault::kShortAppend);
+}
+
+// The disk takes no sync from the first question on: the first verdict is
+// appended, its sync fails, and it is cut back before the review stops with
+// the disk's error, so the journal holds no verdict the disk may not hold.
+TEST(ReviewFaultAtN, AVerdictNotSyncedIsCutBack) {
+  testing::TempDir dir;
+  const std::string kept = "twinsift verdicts 1\n1\t2\tdifferent\t2026-12-30\t00000000\n";
+  dir.Write("USERFILE.DAT", UserFileOfTwins());
+  dir.Write("TWINSIFT.REV", kept + "3\t4\tsa");
+  const Outcome run = Review(dir, Fault::kSyncsOnceAsked, 0);
+  ASSERT_FALSE(run.crashed);
+  EXPECT_NE(run.exit_code, 0);
+  EXPECT_NE(run.errors.find("cannot be written"), std::string::npos) << run.errors;
+  EXPECT_EQ(run.journal, kept);
 }
 
 }  // namespace

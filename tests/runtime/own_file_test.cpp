@@ -22,6 +22,7 @@ struct FakeJournal {
   std::size_t room = static_cast<std::size_t>(-1);
   int open_error = 0;
   int read_error = 0;
+  int sync_error = 0;
   std::vector<std::uint64_t> cuts;
   int syncs = 0;
 
@@ -52,7 +53,7 @@ struct FakeJournal {
     };
     calls.sync = [](os::Handle) {
       ++Current()->syncs;
-      return 0;
+      return Current()->sync_error;
     };
     calls.close = [](os::Handle) { return 0; };
   }
@@ -74,6 +75,17 @@ TEST(AppendDurably, AWholeLineOrNone) {
   EXPECT_EQ(fake.bytes, "head\none\n");
   EXPECT_EQ(fake.cuts, std::vector<std::uint64_t>{9});
   EXPECT_EQ(fake.syncs, 1);
+}
+
+// A line whose sync fails is cut back too, before the error is said: the
+// disk may not hold it, and a later run would follow it.
+TEST(AppendDurably, ALineNotSyncedIsCutBack) {
+  FakeJournal fake;
+  fake.bytes = "head\none\n";
+  fake.sync_error = EIO;
+  EXPECT_EQ(AppendDurably(5, 9, "two\n"), EIO);
+  EXPECT_EQ(fake.bytes, "head\none\n");
+  EXPECT_EQ(fake.cuts, std::vector<std::uint64_t>{9});
 }
 
 TEST(OpenJournal, ReadsItWholeOrSaysWhyNot) {

@@ -98,6 +98,14 @@ class VerdictJournal {
   VerdictFile verdicts_;
 };
 
+// An answer line past InputLines::kMostLine is no answer a script means:
+// the input is not a list of answers (`< /dev/zero`).
+[[noreturn]] void AnswerTooLongStop() {
+  ErrorLine("twinsift: an answer runs past " + std::to_string(InputLines::kMostLine) +
+            " bytes without a line end: not reviewed further, the verdicts before it kept");
+  os::End(kInvalidDataExitCode);
+}
+
 // The operator's answers: a key on a terminal, a line from a script.
 class Answers {
  public:
@@ -128,6 +136,7 @@ class Answers {
     ScreenLines().EndLine(records).Add(explained).Show();
     for (;;) {
       const std::optional<std::string> line = lines_.Next();
+      if (!line && lines_.too_long()) AnswerTooLongStop();
       if (!line) return Answer::kQuit;
       if (const std::optional<Answer> answer = AnswerOf(*line)) return *answer;
       // Its control codes shown as text: a script's junk must not act on

@@ -91,13 +91,18 @@ int ReadKey() {
 
 std::optional<std::string> InputLines::Next() {
   for (;;) {
-    if (const std::size_t end = pending_.find('\n'); end != std::string::npos) {
+    if (const std::size_t end = pending_.find('\n', scanned_); end != std::string::npos) {
+      scanned_ = 0;
+      if (end > kMostLine) break;
       std::string line = pending_.substr(0, end);
       pending_.erase(0, end + 1);
       if (!line.empty() && line.back() == '\r') line.pop_back();
       return line;
     }
+    scanned_ = pending_.size();
+    if (scanned_ > kMostLine) break;
     if (ended_) {
+      scanned_ = 0;
       if (pending_.empty()) return std::nullopt;
       return std::exchange(pending_, {});
     }
@@ -107,6 +112,9 @@ std::optional<std::string> InputLines::Next() {
     ended_ = read.bytes == 0;
     pending_.append(reinterpret_cast<const char*>(chunk), read.bytes);
   }
+  too_long_ = true;
+  pending_.clear();
+  return std::nullopt;
 }
 
 void ErrorLine(std::string_view text) {

@@ -59,13 +59,20 @@ int ReadKey();
 // Standard input a line at a time, without its line end (LF, or CR LF).
 class InputLines {
  public:
-  // The next line; none at the end of the input. A last line without its
-  // line end is a line all the same.
+  // The longest line taken, without its line end.
+  static constexpr std::size_t kMostLine = 4096;
+
+  // The next line; none at the end of the input, nor past a line longer
+  // than kMostLine, which too_long() then says. A last line without its
+  // line end is a line all the same. Each byte is looked at once.
   std::optional<std::string> Next();
+  bool too_long() const { return too_long_; }
 
  private:
   std::string pending_;
+  std::size_t scanned_ = 0;  // how much of pending_ holds no line end
   bool ended_ = false;
+  bool too_long_ = false;
 };
 
 // A line on standard error, in one write, best effort: nothing is left to

@@ -190,6 +190,22 @@ TEST(Review, SkipQuitAndAnAnswerThatIsNone) {
       << review.screen;
 }
 
+// An answer line past 4096 bytes is no answer: the review ends with 13 and
+// says why, the verdicts given before it kept.
+TEST(Review, AnAnswerPast4KiBEndsIt) {
+  TempDir dir;
+  const std::vector<UserFields> users = RegisteredTwice();
+  const RunResult review =
+      RunOn(dir, UserFileBytes(users), Answering("y\n" + std::string(5000, 'z') + "\ny\n"));
+  EXPECT_EQ(review.exit_code, 13);
+  EXPECT_EQ(review.errors,
+            "twinsift: an answer runs past 4096 bytes without a line end: not reviewed further, "
+            "the verdicts before it kept\n");
+  const std::vector<Records> asked = QuestionsAsked(review.screen);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(dir.Read("TWINSIFT.REV"), std::string(kHeader) + VerdictLine(users, asked[0], "same"));
+}
+
 // On a terminal one key answers, without Enter; Ctrl-C ends the review as
 // a break, every answer given before it kept.
 // Under Wine the terminal is the console of Wine's own, which moves the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <optional>
 #include <string>
@@ -83,6 +84,47 @@ TEST(InputLines, LinesWhateverThePiecesTheInputComesIn) {
     read.push_back(*line);
   EXPECT_EQ(read, (std::vector<std::string>{"y", "n", "", " s", "q"}));
   EXPECT_EQ(lines.Next(), std::nullopt);
+  calls = os::SystemCalls();
+}
+
+// A line of 4096 bytes is taken; a longer one ends the lines, said by
+// too_long(), once that much has been read: an endless input without a
+// line end (`< /dev/zero`) is read some 4 KiB and no more.
+TEST(InputLines, ALineLongerThan4KiBEndsThem) {
+  static std::string input;
+  static bool endless;
+  static int reads;
+  os::Calls& calls = os::Os();
+  calls.read_input = [](unsigned char* into, std::size_t size) {
+    ++reads;
+    if (endless) {
+      std::fill(into, into + size, 0);
+      return os::IoResult{size, 0};
+    }
+    const std::size_t count = input.copy(reinterpret_cast<char*>(into), size);
+    input.erase(0, count);
+    return os::IoResult{count, 0};
+  };
+  input = std::string(InputLines::kMostLine, 'a') + "\nok\n";
+  endless = false;
+  InputLines taken;
+  EXPECT_EQ(taken.Next(), std::string(InputLines::kMostLine, 'a'));
+  EXPECT_EQ(taken.Next(), "ok");
+  EXPECT_EQ(taken.Next(), std::nullopt);
+  EXPECT_FALSE(taken.too_long());
+
+  input = "y\n" + std::string(InputLines::kMostLine + 1, 'b') + "\nn\n";
+  InputLines past;
+  EXPECT_EQ(past.Next(), "y");
+  EXPECT_EQ(past.Next(), std::nullopt);
+  EXPECT_TRUE(past.too_long());
+
+  endless = true;
+  reads = 0;
+  InputLines zeros;
+  EXPECT_EQ(zeros.Next(), std::nullopt);
+  EXPECT_TRUE(zeros.too_long());
+  EXPECT_LE(reads, 10);
   calls = os::SystemCalls();
 }
 

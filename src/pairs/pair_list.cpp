@@ -92,6 +92,7 @@ void ApplyVerdicts(PairListStorage& storage) {
     ComparedPair pair = CompareAndWeigh(storage, verdict.a, verdict.b);
     pair.judged = Judged::kSame;
     storage.kept.push_back(pair);
+    if (storage.focus == pair.a || storage.focus == pair.b) storage.focus_pairs.push_back(pair);
   }
 }
 

@@ -70,6 +70,27 @@ TEST(Verdicts, TheListFollowsTheOperatorsVerdicts) {
   EXPECT_EQ(plain.errors, "");
 }
 
+// Two users who share no value, so no candidates, judged the same: the list
+// shows them confirmed, and so does each one's --user.
+TEST(Verdicts, AConfirmedPairIsAmongEachUsersPairs) {
+  TempDir dir;
+  const std::vector<UserFields> users = AmongStrangers(
+      {{"Ingrid Sola", "quartz7", "616-555-0101", 139500},
+       {"Magnus Tveit", "fjord22", "717-555-0202", 131200}});
+  dir.Write("TWINSIFT.REV", std::string("twinsift verdicts 1\n") +
+                                Line(201, 202, "same", FingerprintOf(users[200], users[201])));
+  for (const std::string user : {"201", "202"}) {
+    const RunResult pairs =
+        RunOn(dir, UserFileBytes(users), Arguments({"--pairs=tsv", "--user=" + user}));
+    EXPECT_EQ(pairs.exit_code, 0);
+    bool confirmed = false;
+    for (const std::vector<std::string>& row : TsvRows(pairs.screen))
+      confirmed = confirmed || (row[kRecord1] == "201" && row[kRecord2] == "202" &&
+                                row[kStatus] == "confirmed");
+    EXPECT_TRUE(confirmed) << "--user=" << user << "\n" << pairs.screen;
+  }
+}
+
 // A file that is not one stops --pairs with its name, the line and what is
 // wrong, status 13 (invalid data), and is left as it is; a torn last line
 // is left out and said.

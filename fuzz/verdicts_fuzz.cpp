@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Verdict& x = file.verdicts[n];
     const Verdict& y = reread.verdicts[n];
     Require(x.record_1 == y.record_1 && x.record_2 == y.record_2 && x.judged == y.judged &&
-            x.fingerprint == y.fingerprint);
+            x.fingerprint == y.fingerprint && x.legacy == y.legacy);
   }
   return 0;
 }

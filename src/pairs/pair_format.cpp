@@ -452,6 +452,9 @@ void AppendVerdictCounts(std::string& out, const ListSummary& summary, const Lis
       {summary.verdicts.stale, "verdict", "verdicts",
        " no longer matches its records and was left out.",
        " no longer match their records and were left out."},
+      {summary.verdicts.legacy, "verdict", "verdicts",
+       " of the last release was left out: --review asks it again.",
+       " of the last release were left out: --review asks them again."},
   };
   for (const CountLine& line : lines) {
     if (line.count == 0) continue;

@@ -67,6 +67,7 @@ struct ListStyle {
 struct VerdictCounts {
   std::uint64_t different = 0;  // judged two people, so not listed
   std::uint64_t stale = 0;      // no longer matching their records
+  std::uint64_t legacy = 0;     // with the last release's fingerprint, asked again
 };
 
 // What the list says about the whole file.

@@ -47,6 +47,11 @@ VerdictCounts ApplyVerdictFile(const VerdictFile& file, PairsModeStorage& storag
   for (const Verdict& verdict : file.verdicts) {
     const auto a = static_cast<std::uint16_t>(verdict.record_1 - 1);
     const auto b = static_cast<std::uint16_t>(verdict.record_2 - 1);
+    // A fingerprint of the last release's 32 bits is no proof: asked again.
+    if (verdict.legacy) {
+      ++counts.legacy;
+      continue;
+    }
     if (verdict.record_2 > list.user_count() ||
         Fingerprint(UserAsJudged(storage, a), UserAsJudged(storage, b)) != verdict.fingerprint) {
       ++counts.stale;

@@ -175,6 +175,10 @@ void ShowHead(const char* user_file_name, std::size_t questions, const VerdictCo
              "verdicts no longer match their")
         .EndLine(" records: left out.");
   }
+  if (verdicts.legacy > 0) {
+    AddCount(screen, verdicts.legacy, "verdict", "verdicts")
+        .EndLine(" of the last release, whose short fingerprint proves nothing: asked again.");
+  }
   screen.EndLine().Show();
 }
 

@@ -4,36 +4,20 @@
 #include <cstdio>
 
 #include "util/text.h"
-#include "util/text_hash.h"
 
 namespace twinsift {
 namespace {
 
 constexpr std::size_t kFingerprintPhoneRoom = 12;
 
-// FNV-1a, as TextHash, continued over the pieces.
-class Fnv {
- public:
-  void Add(std::string_view text) {
-    for (const char c : text) {
-      hash_ ^= static_cast<unsigned char>(c);
-      hash_ *= 0x100000001B3ull;
-    }
-  }
-  std::uint32_t Folded() const { return static_cast<std::uint32_t>(hash_ ^ (hash_ >> 32)); }
-
- private:
-  std::uint64_t hash_ = kTextHashStart;
-};
-
-void AddUser(Fnv& fnv, const UserRec& user) {
-  fnv.Add(TrimBlanksView(user.name));
-  fnv.Add("\x1F");
-  fnv.Add(TrimBlanksView(user.phone.substr(0, kFingerprintPhoneRoom)));
-  fnv.Add("\x1F");
-  fnv.Add(std::to_string(user.birthdate));
-  fnv.Add("\x1F");
-  fnv.Add(TrimBlanksView(user.password));
+void AddUser(Sha256& sha, const UserRec& user) {
+  sha.Add(TrimBlanksView(user.name));
+  sha.Add("\x1F");
+  sha.Add(TrimBlanksView(user.phone.substr(0, kFingerprintPhoneRoom)));
+  sha.Add("\x1F");
+  sha.Add(std::to_string(user.birthdate));
+  sha.Add("\x1F");
+  sha.Add(TrimBlanksView(user.password));
 }
 
 bool AllDigits(std::string_view text) {
@@ -64,15 +48,25 @@ bool IsDate(std::string_view text) {
   return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
-bool ParseFingerprint(std::string_view text, std::uint32_t& fingerprint) {
-  if (text.size() != 8) return false;
-  std::uint32_t value = 0;
-  for (const char c : text) {
-    const bool digit = c >= '0' && c <= '9';
-    if (!digit && !(c >= 'a' && c <= 'f')) return false;
-    value = value << 4 | static_cast<std::uint32_t>(digit ? c - '0' : c - 'a' + 10);
+constexpr std::size_t kDigestDigits = 2 * std::tuple_size_v<Sha256Digest>;
+constexpr std::size_t kLegacyDigits = 8;
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// 64 lowercase hex digits, or the last release's 8.
+bool ParseFingerprint(std::string_view text, Verdict& verdict) {
+  if (text.size() != kDigestDigits && text.size() != kLegacyDigits) return false;
+  verdict.fingerprint = {};
+  for (std::size_t n = 0; n < text.size(); ++n) {
+    const int value = HexValue(text[n]);
+    if (value < 0) return false;
+    verdict.fingerprint[n / 2] |= static_cast<std::uint8_t>(n % 2 == 0 ? value << 4 : value);
   }
-  fingerprint = value;
+  verdict.legacy = text.size() == kLegacyDigits;
   return true;
 }
 
@@ -107,8 +101,8 @@ std::string ParseLine(std::string_view line, Verdict& verdict) {
     return "the verdict is neither \"same\" nor \"different\"";
   }
   if (!IsDate(cells[3])) return "the date is not yyyy-mm-dd";
-  if (!ParseFingerprint(cells[4], verdict.fingerprint))
-    return "the fingerprint is not 8 lowercase hex digits";
+  if (!ParseFingerprint(cells[4], verdict))
+    return "the fingerprint is not 64 lowercase hex digits (nor 8, as the last release wrote)";
   return "";
 }
 
@@ -146,20 +140,27 @@ VerdictFile ParseVerdicts(std::string_view bytes) {
 }
 
 std::string VerdictLine(const Verdict& verdict, CalendarDate date) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%u\t%u\t%s\t%04d-%02d-%02d\t%08x\n",
+  constexpr char kHex[] = "0123456789abcdef";
+  char head[48];
+  std::snprintf(head, sizeof head, "%u\t%u\t%s\t%04d-%02d-%02d\t",
                 static_cast<unsigned>(verdict.record_1), static_cast<unsigned>(verdict.record_2),
                 verdict.judged == Judged::kSame ? "same" : "different", date.year % 10000,
-                date.month % 100, date.day % 100, static_cast<unsigned>(verdict.fingerprint));
-  return text;
+                date.month % 100, date.day % 100);
+  std::string line = head;
+  const std::size_t digits = verdict.legacy ? kLegacyDigits : kDigestDigits;
+  for (std::size_t n = 0; n < digits / 2; ++n) {
+    line += kHex[verdict.fingerprint[n] >> 4];
+    line += kHex[verdict.fingerprint[n] & 0xF];
+  }
+  return line + "\n";
 }
 
-std::uint32_t Fingerprint(const UserRec& record_1, const UserRec& record_2) {
-  Fnv fnv;
-  AddUser(fnv, record_1);
-  fnv.Add("\x1E");
-  AddUser(fnv, record_2);
-  return fnv.Folded();
+Sha256Digest Fingerprint(const UserRec& record_1, const UserRec& record_2) {
+  Sha256 sha;
+  AddUser(sha, record_1);
+  sha.Add("\x1E");
+  AddUser(sha, record_2);
+  return sha.Finish();
 }
 
 }  // namespace twinsift

@@ -2,13 +2,15 @@
 // one person and which are not, so that the pair list no longer asks.
 //
 //   twinsift verdicts 1
-//   12<TAB>4711<TAB>same<TAB>2026-12-31<TAB>9f3a01c2
+//   12<TAB>4711<TAB>same<TAB>2026-12-31<TAB>3c8e...<64 hex digits in all>
 //
 // The first line names the format and its version. Each further line is
 // one verdict, five cells separated by tabs: the two record numbers (1 to
 // 65535, the lower first), "same" or "different", the date it was given
 // (yyyy-mm-dd, in UTC), and the fingerprint of both records as they were judged
-// (8 lowercase hex digits). A line ends with LF (a CR before it is passed
+// (64 lowercase hex digits; 8 in a line the last release wrote, which still
+// reads, but whose verdict no longer counts: 32 bits can be matched by
+// choosing a password, so such a pair is asked again). A line ends with LF (a CR before it is passed
 // over). A later verdict on the same two records takes the place of an
 // earlier one. A last line without its line end is torn (a write the
 // power cut short): it is left out, and a review cuts it off before it
@@ -16,11 +18,12 @@
 // malformed, and so does a first line without its end that is not the
 // start of the header.
 //
-// The fingerprint: FNV-1a of 64 bits, folded to 32 by the exclusive or of
-// its halves, over record_1's name, the byte 0x1F, its phone's first 12
-// characters, 0x1F, its birthdate as a decimal day number (days since 1
-// January 1600, -1 for none), 0x1F, its password, then 0x1E and the same
-// of record_2; each text as stored, blanks and control codes trimmed from
+// The fingerprint: the SHA-256 digest of record_1's name, the byte 0x1F,
+// its phone's first 12 characters, 0x1F, its birthdate as a decimal day
+// number (days since 1 January 1600, -1 for none), 0x1F, its password,
+// then 0x1E and the same of record_2; each text as stored (the name's
+// first 68 characters, the password's first 14: what its length byte says,
+// no further than its field), blanks and control codes then trimmed from
 // both ends (the phone after it is cut). A verdict whose fingerprint no
 // longer matches (a record changed, or was reused for a new user) is stale.
 #pragma once
@@ -33,6 +36,7 @@
 
 #include "userfile/user_record.h"
 #include "util/dates.h"
+#include "util/sha256.h"
 
 namespace twinsift {
 
@@ -44,7 +48,10 @@ struct Verdict {
   std::uint16_t record_1 = 0;  // record_1 < record_2
   std::uint16_t record_2 = 0;
   Judged judged = Judged::kNot;
-  std::uint32_t fingerprint = 0;
+  // The digest of both records as they were judged; in a line of the last
+  // release, its 32-bit fingerprint in the first four bytes, big-endian.
+  Sha256Digest fingerprint{};
+  bool legacy = false;
 };
 
 struct VerdictFile {
@@ -62,6 +69,6 @@ VerdictFile ParseVerdicts(std::string_view bytes);
 std::string VerdictLine(const Verdict& verdict, CalendarDate date);
 
 // The fingerprint of two users, record_1's first.
-std::uint32_t Fingerprint(const UserRec& record_1, const UserRec& record_2);
+Sha256Digest Fingerprint(const UserRec& record_1, const UserRec& record_2);
 
 }  // namespace twinsift

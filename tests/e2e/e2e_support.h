@@ -14,6 +14,7 @@
 
 #include "program_run.h"
 #include "test_support.h"
+#include "util/sha256.h"
 #include "user_record_writer.h"
 
 namespace twinsift::e2e {
@@ -161,13 +162,15 @@ inline std::string FingerprintOf(const UserFields& a, const UserFields& b) {
     return Trimmed(user.name) + '\x1F' + Trimmed(user.phone.substr(0, 12)) + '\x1F' +
            std::to_string(user.birthdate) + '\x1F' + Trimmed(user.password);
   };
-  std::uint64_t hash = 0xCBF29CE484222325ull;
-  for (const char c : fields(a) + '\x1E' + fields(b)) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 0x100000001B3ull;
+  // SHA-256, as the standard's vectors test it.
+  Sha256 sha;
+  sha.Add(fields(a) + '\x1E' + fields(b));
+  std::string text;
+  for (const std::uint8_t byte : sha.Finish()) {
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned>(byte));
+    text += digits;
   }
-  char text[16];
-  std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(hash ^ (hash >> 32)));
   return text;
 }
 

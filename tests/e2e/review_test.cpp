@@ -379,11 +379,11 @@ TEST(Review, AFullDiskLosesNoVerdictWritten) {
   for (int a = 201; a < 209; a += 2)
     earlier += VerdictLine(users, {a, a + 1}, "same");
   dir.Write("TWINSIFT.REV", earlier);
-  // Two more verdicts "same" of three-digit records, 33 bytes each, and 10
-  // bytes of room. The screen goes to a terminal: the limit holds for
-  // files.
+  // Two more verdicts "same" of three-digit records, 89 bytes each (their
+  // fingerprints 64 digits), and 10 bytes of room. The screen goes to a
+  // terminal: the limit holds for files.
   RunOptions options = Answering(Repeated("y\n", 5));
-  options.file_size_limit = static_cast<long>(earlier.size()) + 2 * 33 + 10;
+  options.file_size_limit = static_cast<long>(earlier.size()) + 2 * 89 + 10;
   options.stdout_terminal = true;
   const RunResult review = RunOn(dir, UserFileBytes(users), options);
   EXPECT_EQ(review.exit_code, 101);

@@ -33,7 +33,7 @@ std::string VerdictsOn(const std::vector<UserFields>& users) {
          Line(201, 202, "different", FingerprintOf(users[200], users[201])) +
          Line(203, 204, "same", FingerprintOf(users[202], users[203])) +
          Line(205, 206, "same", FingerprintOf(users[204], changed)) +
-         Line(206, 9999, "same", "00000000");
+         Line(206, 9999, "same", std::string(64, '0'));
 }
 
 // The pair judged different is in no row, the one judged the same is
@@ -89,6 +89,54 @@ TEST(Verdicts, AConfirmedPairIsAmongEachUsersPairs) {
                                 row[kStatus] == "confirmed");
     EXPECT_TRUE(confirmed) << "--user=" << user << "\n" << pairs.screen;
   }
+}
+
+// A verdict the last release wrote, whose 32-bit fingerprint (FNV-1a of
+// the same fields, folded) still matches: 32 bits can be matched by
+// choosing a password, so it no longer counts. The pair it judged two
+// people is listed, the last lines say why, and the review asks it again.
+TEST(Verdicts, AVerdictOfTheLastReleaseIsAskedAgain) {
+  const auto legacy = [](const UserFields& a, const UserFields& b) {
+    const auto fields = [](const UserFields& user) {
+      return Trimmed(user.name) + '\x1F' + Trimmed(user.phone.substr(0, 12)) + '\x1F' +
+             std::to_string(user.birthdate) + '\x1F' + Trimmed(user.password);
+    };
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (const char c : fields(a) + '\x1E' + fields(b)) {
+      hash ^= static_cast<unsigned char>(c);
+      hash *= 0x100000001B3ull;
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(hash ^ (hash >> 32)));
+    return std::string(text);
+  };
+  TempDir dir;
+  const std::vector<UserFields> users = AmongStrangers(kUsers);
+  const std::string old = std::string("twinsift verdicts 1\n") +
+                          Line(201, 202, "different", legacy(users[200], users[201]));
+  dir.Write("TWINSIFT.REV", old);
+  const RunResult tsv = RunOn(dir, UserFileBytes(users), Arguments({"--pairs=tsv"}));
+  EXPECT_EQ(tsv.exit_code, 0);
+  bool listed = false;
+  for (const std::vector<std::string>& row : TsvRows(tsv.screen))
+    listed = listed || (row[kRecord1] == "201" && row[kRecord2] == "202");
+  EXPECT_TRUE(listed);
+  const RunResult text = RunOn(dir, UserFileBytes(users), Arguments({"--pairs"}));
+  EXPECT_NE(text.screen.find("\n1 verdict of the last release was left out: --review asks it "
+                             "again.\n"),
+            std::string::npos)
+      << text.screen;
+  RunOptions review = Arguments({"--review"});
+  review.input = "n\nq\n";
+  const RunResult asked = RunOn(dir, UserFileBytes(users), review);
+  EXPECT_EQ(asked.exit_code, 0);
+  EXPECT_NE(asked.screen.find("\n201\t202\n"), std::string::npos) << asked.screen;
+  // The new verdict follows the old one, with the fingerprint of now.
+  const std::string journal = dir.Read("TWINSIFT.REV");
+  ASSERT_EQ(journal.compare(0, old.size(), old), 0) << journal;
+  const std::string added = journal.substr(old.size());
+  EXPECT_EQ(added.compare(0, 18, "201\t202\tdifferent\t"), 0) << added;
+  EXPECT_EQ(added.substr(added.size() - 66), "\t" + FingerprintOf(users[200], users[201]) + "\n");
 }
 
 // A file that is not one stops --pairs with its name, the line and what is

@@ -56,8 +56,14 @@ class VerdictJournal {
     verdicts_ = CheckedVerdicts(journal.bytes, "cut off");
     size_ = journal.bytes.size();
     if (verdicts_.torn_line != 0) CutTornLine();
-    if (size_ == 0)
+    if (size_ == 0) {
+      // A new journal: its header, and its name in the directory, are on
+      // the disk before the first question, so that no answer is kept in
+      // a file a power cut could take away.
       AppendLine(std::string(kVerdictsHeader) + "\n", ": the header cannot be written", {});
+      if (const int error = os::Os().sync_directory(); error != 0)
+        JournalStop(": its directory cannot be synced", error);
+    }
   }
   VerdictJournal(const VerdictJournal&) = delete;
   VerdictJournal& operator=(const VerdictJournal&) = delete;

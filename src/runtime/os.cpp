@@ -38,6 +38,7 @@ constexpr Calls kSystemCalls = {
     .append = system::Append,
     .cut = system::Cut,
     .sync = system::Sync,
+    .sync_directory = system::SyncDirectory,
     .now = Now,
     .read_input = system::ReadInput,
     .read_key = system::ReadKey,

@@ -99,6 +99,9 @@ struct Calls {
   int (*cut)(Handle handle, std::uint64_t size);
   // Returns once what was written to the file is on the disk.
   int (*sync)(Handle handle);
+  // Returns once the current directory's entries, a new journal's name
+  // among them, are on the disk, where the system can sync a directory.
+  int (*sync_directory)();
   // The time: seconds since 1 January 1970, 00:00 UTC.
   std::int64_t (*now)();
 

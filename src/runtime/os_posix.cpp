@@ -163,6 +163,19 @@ int Sync(Handle handle) {
   return result == 0 ? 0 : errno;
 }
 
+// A file system that cannot sync a directory says EINVAL: its entries are
+// then as durable as it makes them.
+int SyncDirectory() {
+  int directory;
+  do {
+    directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (directory < 0 && errno == EINTR);
+  if (directory < 0) return errno;
+  const int synced = Sync(directory);
+  ::close(directory);
+  return synced == EINVAL ? 0 : synced;
+}
+
 // The report is never reached through a symbolic link, dangling or not,
 // nor written when it has other names (hard links): in a directory others
 // may write to, either would let them point the operator's run at a file of

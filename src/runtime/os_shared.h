@@ -25,6 +25,7 @@ int OpenJournal(const char* name, Handle* handle);
 IoResult Append(Handle handle, const unsigned char* bytes, std::size_t size);
 int Cut(Handle handle, std::uint64_t size);
 int Sync(Handle handle);
+int SyncDirectory();
 IoResult ReadInput(unsigned char* into, std::size_t size);
 IoResult ReadKey(unsigned char* key);
 int Close(Handle handle);

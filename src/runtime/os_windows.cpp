@@ -198,6 +198,12 @@ int Sync(Handle handle) {
   return ::FlushFileBuffers(Native(handle)) ? 0 : static_cast<int>(::GetLastError());
 }
 
+// Windows syncs a directory only through a handle opened with backup
+// rights, which an operator's program has not; NTFS logs a new name itself.
+int SyncDirectory() {
+  return 0;
+}
+
 // Opened without cutting it first, so that nothing is lost when the name is
 // the user file itself, a read-only file (an administrator's open may
 // succeed where the attribute forbids writing), a reparse point (a

@@ -5,7 +5,9 @@
 // that did not fail up to some point: no verdict written before the fault
 // is lost.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +33,7 @@ int fail_at = 0;
 int calls = 0;
 bool asked = false;
 std::string answers;  // what standard input holds
+std::string events;   // the syncs and the reads of answers, in order: s, d, a
 
 bool Inject() {
   return ++calls == fail_at;
@@ -73,9 +76,15 @@ os::Calls Faulty() {
     return os::SystemCalls().cut(handle, size);
   };
   seam.sync = [](os::Handle handle) {
+    events += 's';
     if (fault == Fault::kSyncsOnceAsked && asked) return EIO;
     if (Inject()) return EIO;
     return os::SystemCalls().sync(handle);
+  };
+  seam.sync_directory = [] {
+    events += 'd';
+    if (Inject()) return EIO;
+    return os::SystemCalls().sync_directory();
   };
   seam.write = [](os::Handle handle, const unsigned char* bytes, std::size_t size) {
     // The error stop's own message is not a call of the review.
@@ -89,6 +98,7 @@ os::Calls Faulty() {
   };
   seam.read_input = [](unsigned char* into, std::size_t size) {
     asked = true;
+    events += 'a';
     if (Inject()) return os::IoResult{0, EIO};
     const std::size_t count = answers.copy(reinterpret_cast<char*>(into), size);
     answers.erase(0, count);
@@ -105,6 +115,7 @@ struct Outcome {
   std::string errors;
   std::string journal;
   int calls = 0;  // made by a review without a fault
+  std::string events;  // of a review that ended well
 };
 
 Outcome Review(const testing::TempDir& dir, Fault how, int at) {
@@ -116,7 +127,10 @@ Outcome Review(const testing::TempDir& dir, Fault how, int at) {
     answers = "y\nn\ny\nq\n";
     os::Os() = Faulty();
     const auto user_file = std::make_unique<UserFile>();
+    std::FILE* seen = std::fopen((dir / "events").c_str(), "w");
     ReviewPairs("USERFILE.DAT", *user_file);
+    std::fprintf(seen, "%s", events.c_str());
+    std::fclose(seen);
     std::FILE* count = std::fopen(calls_path.c_str(), "w");
     std::fprintf(count, "%d\n", calls);
     std::fclose(count);
@@ -125,6 +139,7 @@ Outcome Review(const testing::TempDir& dir, Fault how, int at) {
   outcome.errors = dir.Read("errors");
   outcome.journal = dir.Exists("TWINSIFT.REV") ? dir.Read("TWINSIFT.REV") : "";
   if (dir.Exists("calls")) outcome.calls = std::atoi(dir.Read("calls").c_str());
+  if (dir.Exists("events")) outcome.events = dir.Read("events");
   return outcome;
 }
 
@@ -186,6 +201,27 @@ TEST(ReviewFaultAtN, EveryCallFailingWithAnError) {
 
 TEST(ReviewFaultAtN, EveryAppendStoringPartOfItsLine) {
   CheckEveryFault(Fault::kShortAppend);
+}
+
+// A new journal: its header is synced, then its directory, before the
+// first answer is read; a directory that cannot be synced stops the review
+// before it asks, with the journal holding its header alone.
+TEST(ReviewFaultAtN, ANewJournalAndItsDirectoryAreSyncedBeforeTheFirstQuestion) {
+  testing::TempDir dir;
+  dir.Write("USERFILE.DAT", UserFileOfTwins());
+  const Outcome clean = Review(dir, Fault::kNone, 0);
+  ASSERT_EQ(clean.exit_code, 0) << clean.errors;
+  EXPECT_EQ(clean.events.substr(0, 3), "sda") << clean.events;
+  EXPECT_EQ(std::count(clean.events.begin(), clean.events.end(), 'd'), 1);
+  for (int at = 1; at <= clean.calls; ++at) {
+    ::unlink((dir / "TWINSIFT.REV").c_str());
+    const Outcome run = Review(dir, Fault::kError, at);
+    if (run.errors.find("its directory cannot be synced") == std::string::npos) continue;
+    EXPECT_NE(run.exit_code, 0);
+    EXPECT_EQ(run.journal, "twinsift verdicts 1\n");
+    return;
+  }
+  ADD_FAILURE() << "no call of the review was the directory's sync";
 }
 
 // The disk takes no sync from the first question on: the first verdict is

@@ -57,6 +57,75 @@ constexpr int kBreakLookMilliseconds = 250;
 // Cursor home, then erase the whole screen.
 constexpr std::string_view kClearSequence = "\x1b[H\x1b[2J";
 
+// While a key is awaited: the terminal's settings before, and the one-key
+// settings, for the handlers below.
+struct termios settings_before;
+struct termios one_key_settings;
+
+// The signals that end or stop the program while a key is awaited. Each
+// puts the terminal back as it was, then takes its course; a stop that is
+// continued finds the question waiting, and puts the one-key settings back
+// (SIGCONT does that after any stop, a SIGSTOP's too). Only
+// async-signal-safe calls.
+constexpr int kLeavingSignals[] = {SIGTERM, SIGHUP, SIGTSTP};
+
+extern "C" void LeaveKeyMode(int signal) {
+  const int saved_errno = errno;
+  static_cast<void>(::tcsetattr(STDIN_FILENO, TCSANOW, &settings_before));
+  struct sigaction plain = {};
+  plain.sa_handler = SIG_DFL;
+  sigemptyset(&plain.sa_mask);
+  struct sigaction ours = {};
+  ::sigaction(signal, &plain, &ours);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(signal);
+  // Continued after a stop: the key is still awaited.
+  ::sigaction(signal, &ours, nullptr);
+  static_cast<void>(::tcsetattr(STDIN_FILENO, TCSANOW, &one_key_settings));
+  errno = saved_errno;
+}
+
+extern "C" void BackToKeyMode(int /*signal*/) {
+  const int saved_errno = errno;
+  static_cast<void>(::tcsetattr(STDIN_FILENO, TCSANOW, &one_key_settings));
+  errno = saved_errno;
+}
+
+// The handlers in place while a key is awaited, and those they replaced,
+// put back when it has come. A signal the program was started to ignore
+// stays ignored.
+class KeyModeSignals {
+ public:
+  KeyModeSignals() {
+    for (std::size_t n = 0; n < std::size(kLeavingSignals); ++n)
+      Catch(kLeavingSignals[n], LeaveKeyMode, before_[n]);
+    Catch(SIGCONT, BackToKeyMode, before_[std::size(kLeavingSignals)]);
+  }
+  ~KeyModeSignals() {
+    for (std::size_t n = 0; n < std::size(kLeavingSignals); ++n)
+      ::sigaction(kLeavingSignals[n], &before_[n], nullptr);
+    ::sigaction(SIGCONT, &before_[std::size(kLeavingSignals)], nullptr);
+  }
+  KeyModeSignals(const KeyModeSignals&) = delete;
+  KeyModeSignals& operator=(const KeyModeSignals&) = delete;
+
+ private:
+  static void Catch(int signal, void (*handler)(int), struct sigaction& before) {
+    ::sigaction(signal, nullptr, &before);
+    if (before.sa_handler == SIG_IGN) return;
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(signal, &action, nullptr);
+  }
+
+  struct sigaction before_[std::size(kLeavingSignals) + 1] = {};
+};
+
 }  // namespace
 
 // Where there is no null device (a chroot, a namespace without /dev), the
@@ -130,18 +199,19 @@ IoResult ReadInput(unsigned char* into, std::size_t size) {
 
 // The terminal's settings are changed only while the key is awaited, and
 // Ctrl-C comes as a key then, not as a signal, so no break can end the
-// program with the terminal left so. Keys typed before the question was
-// shown are dropped: they were not its answer.
+// program with the terminal left so; SIGTERM, SIGHUP and SIGTSTP put it
+// back before they end or stop the program. Keys typed before the question
+// was shown are dropped: they were not its answer.
 IoResult ReadKey(unsigned char* key) {
-  struct termios saved;
-  if (::tcgetattr(STDIN_FILENO, &saved) != 0) return ReadInput(key, 1);
-  struct termios one_key = saved;
-  one_key.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
-  one_key.c_cc[VMIN] = 1;
-  one_key.c_cc[VTIME] = 0;
-  if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &one_key) != 0) return {0, errno};
+  if (::tcgetattr(STDIN_FILENO, &settings_before) != 0) return ReadInput(key, 1);
+  one_key_settings = settings_before;
+  one_key_settings.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
+  one_key_settings.c_cc[VMIN] = 1;
+  one_key_settings.c_cc[VTIME] = 0;
+  const KeyModeSignals signals;
+  if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &one_key_settings) != 0) return {0, errno};
   const IoResult result = ReadInput(key, 1);
-  static_cast<void>(::tcsetattr(STDIN_FILENO, TCSANOW, &saved));
+  static_cast<void>(::tcsetattr(STDIN_FILENO, TCSANOW, &settings_before));
   return result;
 }
 

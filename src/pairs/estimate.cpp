@@ -93,14 +93,13 @@ std::pair<std::uint64_t, std::uint64_t> EntryShares(Household kind) {
 
 }  // namespace
 
-std::array<std::uint32_t, kHouseholdKinds> FirstRoundChances(std::span<const ComparedPair> pairs,
-                                                             const WeightSources& sources,
-                                                             MilliBits log2_prior_odds) {
+std::array<std::uint32_t, kHouseholdKinds> FirstRoundChances(
+    std::span<const ComparedPair> pairs, const std::array<std::size_t, kHouseholdKinds>& in_stratum,
+    const WeightSources& sources, MilliBits log2_prior_odds) {
   // The twins among the pairs whose names agree at each key, in 4096ths:
   // many strangers share a common whole name.
   std::uint64_t at_phone = 0;
   std::uint64_t at_name = 0;
-  std::array<std::uint64_t, kHouseholdKinds> in_stratum{};
   const auto chance = [&](const ComparedPair& pair) -> std::uint64_t {
     const MilliBits total = Weigh(pair.comparison, pair.a, pair.b, sources).total;
     return ChanceOf(pair.judged, total + log2_prior_odds);
@@ -108,8 +107,6 @@ std::array<std::uint32_t, kHouseholdKinds> FirstRoundChances(std::span<const Com
   for (const ComparedPair& pair : pairs) {
     if (NamesAgreeAtKey(pair.comparison, Field::kPhone)) at_phone += chance(pair);
     if (NamesAgreeAtKey(pair.comparison, Field::kFamilyName)) at_name += chance(pair);
-    const Household kind = HouseholdOf(pair.comparison);
-    if (kind != Household::kNone) ++in_stratum[static_cast<std::size_t>(kind) - 1];
   }
   std::array<std::uint32_t, kHouseholdKinds> chances{};
   for (std::size_t n = 0; n < kHouseholdKinds; ++n) {
@@ -243,8 +240,8 @@ namespace {
 // A household stratum's rounds, within one round of the file's model: the
 // stratum is small and its weights cheap, and its twins, a small share at
 // first, take many rounds to be found; the rounds stop where its weights
-// no longer change. Returns the last round's tally.
-HouseholdTally EstimateStratum(std::span<ComparedPair> pairs, std::span<const std::uint32_t> members,
+// no longer change. Returns the stratum's twins, in 4096ths.
+std::uint64_t EstimateStratum(std::span<ComparedPair> pairs, std::span<const std::uint32_t> members,
                                Field key, const WeightSources& sources, const ShareTable& shares,
                                std::optional<std::uint32_t> first_chance,
                                std::uint32_t prior_chance, HouseholdWeights::Stratum& stratum,
@@ -263,7 +260,7 @@ HouseholdTally EstimateStratum(std::span<ComparedPair> pairs, std::span<const st
     tally.Make(shares, model.chance, key, prior_chance, model.log2_prior_odds, stratum);
     if (stratum == before) break;
   }
-  return tally;
+  return tally.Twins();
 }
 
 }  // namespace
@@ -271,14 +268,17 @@ HouseholdTally EstimateStratum(std::span<ComparedPair> pairs, std::span<const st
 void EstimateModel(std::span<ComparedPair> pairs, std::size_t users, const WeightSources& sources,
                    PairModel& model, int rounds) {
   const ShareTable prior = PriorShares();
-  const std::array<std::uint32_t, kHouseholdKinds> first_chances =
-      FirstRoundChances(pairs, sources, model.log2_prior_odds);
   std::array<std::vector<std::uint32_t>, kHouseholdKinds> members;
   for (std::size_t n = 0; n < pairs.size(); ++n) {
     const Household kind = HouseholdOf(pairs[n].comparison);
     if (kind != Household::kNone)
       members[static_cast<std::size_t>(kind) - 1].push_back(static_cast<std::uint32_t>(n));
   }
+  std::array<std::size_t, kHouseholdKinds> in_stratum{};
+  for (std::size_t n = 0; n < kHouseholdKinds; ++n)
+    in_stratum[n] = members[n].size();
+  const std::array<std::uint32_t, kHouseholdKinds> first_chances =
+      FirstRoundChances(pairs, in_stratum, sources, model.log2_prior_odds);
   // From its first round on, a stratum weighs its pairs.
   model.household.active = true;
   for (int round = 0; round < rounds; ++round) {
@@ -293,21 +293,19 @@ void EstimateModel(std::span<ComparedPair> pairs, std::size_t users, const Weigh
     }
     const ShareTable shares = tally.Shares(prior);
     model.twin = TwinShares(shares);
-    std::array<HouseholdTally, kHouseholdKinds> strata;
     for (std::size_t n = 0; n < kHouseholdKinds; ++n) {
       const std::optional<std::uint32_t> first =
           round == 0 ? std::optional{first_chances[n]} : std::nullopt;
-      strata[n] = EstimateStratum(pairs, members[n], KeyOf(static_cast<Household>(n + 1)), sources,
-                                  shares, first, first_chances[n], model.household.strata[n],
-                                  model);
-      twin_pairs += strata[n].Twins();
+      twin_pairs += EstimateStratum(pairs, members[n], KeyOf(static_cast<Household>(n + 1)),
+                                    sources, shares, first, first_chances[n],
+                                    model.household.strata[n], model);
     }
+    const MilliBits stratum_prior_odds = model.log2_prior_odds;
     model.twin_pairs = twin_pairs;
     model.log2_prior_odds = Log2PriorOdds(model.twin_pairs, users);
-    // The phone's bits in a stratum are its odds less the file's.
-    for (std::size_t n = 0; n < kHouseholdKinds; ++n)
-      strata[n].Make(shares, model.chance, KeyOf(static_cast<Household>(n + 1)), first_chances[n],
-                     model.log2_prior_odds, model.household.strata[n]);
+    // A key's bits are the stratum's odds less the file's prior odds.
+    for (HouseholdWeights::Stratum& stratum : model.household.strata)
+      stratum.key_bits += stratum_prior_odds - model.log2_prior_odds;
     MakeLevels(users, model);
   }
   for (ComparedPair& pair : pairs)

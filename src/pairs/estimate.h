@@ -19,22 +19,24 @@
 // estimate from taking a file's look-alikes (strangers alike in every
 // field in one way) for its twins, which EM left alone is known to do.
 //
-// The household stratum (pairs/weights.h) is estimated beside: its m from
-// its pairs by their chances, each field's from the chance without its own
-// bits and kHouseholdPriorStrength pairs at the file's m; its u from the
-// same pairs by the chance that they are not twins and kChancePriorStrength
-// pairs at the field's chance among random pairs (half of it spread evenly
-// over the levels), free to go where the file says (a household shares its
-// family name); its share of twins from the
-// chances and kChancePriorStrength pairs at the first round's share. A stratum's two classes look alike to EM until something tells
-// them apart, so the first round takes every household pair's chance from
-// the file's own ratio instead: the twins among the pairs whose first
-// names agree at the stratum's key (each pair by its chance), and the
-// prior share of twins whose first names are unrelated (or who are born a
-// generation apart), give the twins expected among the stratum's pairs;
-// the rest are households. A file with no households (an
-// identifier in the phone field) has about that many household pairs, all
-// twins, and its stratum weighs them as the fields apart would.
+// Each household stratum (pairs/weights.h) is estimated beside, up to
+// kHouseholdRounds times within each of those rounds, over its own pairs
+// alone: its m from their chances (whole, a stratum has few fields to tell
+// its classes apart) and kHouseholdPriorStrength pairs at the file's m; its
+// u from the chances that they are not twins and kChancePriorStrength pairs
+// at the field's chance among random pairs (half of it spread evenly over
+// the levels), free to go where the file says (a household shares its
+// family name); its share of twins from the chances and
+// kChancePriorStrength pairs at the first round's share. A stratum's two
+// classes look alike to EM until something tells them apart, so the first
+// round takes every household pair's chance from the file's own ratio
+// instead: the twins among the pairs whose first names agree at the
+// stratum's key (each pair by its chance), and the prior share of twins
+// whose first names are unrelated (or who are born a generation apart),
+// give the twins expected among the stratum's pairs; the rest are
+// households. A file with no households (an identifier in the phone field)
+// has about that many household pairs, all twins, and its stratum weighs
+// them as the fields apart would.
 //
 // The threshold is the weight at which a pair's chance is kThresholdOdds to
 // 1, a probability of 0.90; the pairs below it can be asked for down to
@@ -132,10 +134,10 @@ class HouseholdTally {
 };
 
 // Each stratum's chance of a twin in the first round, in 4096ths, from the
-// pairs weighed as the model stands.
-std::array<std::uint32_t, kHouseholdKinds> FirstRoundChances(std::span<const ComparedPair> pairs,
-                                                             const WeightSources& sources,
-                                                             MilliBits log2_prior_odds);
+// pairs weighed as the model stands and the pairs `in_stratum`.
+std::array<std::uint32_t, kHouseholdKinds> FirstRoundChances(
+    std::span<const ComparedPair> pairs, const std::array<std::size_t, kHouseholdKinds>& in_stratum,
+    const WeightSources& sources, MilliBits log2_prior_odds);
 
 // 1000 * log2 of the prior odds, for `twin_pairs` (in 4096ths) expected
 // among the pairs of `users`.

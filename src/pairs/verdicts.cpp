@@ -140,19 +140,13 @@ VerdictFile ParseVerdicts(std::string_view bytes) {
 }
 
 std::string VerdictLine(const Verdict& verdict, CalendarDate date) {
-  constexpr char kHex[] = "0123456789abcdef";
   char head[48];
   std::snprintf(head, sizeof head, "%u\t%u\t%s\t%04d-%02d-%02d\t",
                 static_cast<unsigned>(verdict.record_1), static_cast<unsigned>(verdict.record_2),
                 verdict.judged == Judged::kSame ? "same" : "different", date.year % 10000,
                 date.month % 100, date.day % 100);
-  std::string line = head;
   const std::size_t digits = verdict.legacy ? kLegacyDigits : kDigestDigits;
-  for (std::size_t n = 0; n < digits / 2; ++n) {
-    line += kHex[verdict.fingerprint[n] >> 4];
-    line += kHex[verdict.fingerprint[n] & 0xF];
-  }
-  return line + "\n";
+  return head + LowerHex(std::span(verdict.fingerprint).first(digits / 2)) + "\n";
 }
 
 Sha256Digest Fingerprint(const UserRec& record_1, const UserRec& record_2) {

@@ -158,9 +158,7 @@ void Cut(FieldWeights& weights, std::size_t field, MilliBits most, WeightRule ru
 
 bool SameFoldedNames(const Comparison& comparison) {
   const Level first = comparison[Field::kFirstName];
-  const Level family = comparison[Field::kFamilyName];
-  return (first == kFirstSame || first == kFirstFolded) &&
-         (family == kFamilySame || family == kFamilyFolded);
+  return (first == kFirstSame || first == kFirstFolded) && SameFamilyName(comparison);
 }
 
 // The two names together weigh no more than the whole name's holders say,
@@ -212,6 +210,20 @@ FieldWeights WeighHousehold(const Comparison& comparison, Household kind,
   return weights;
 }
 
+// What field `n` of users `a` and `b` adds, by its level: for a level
+// whose u is its value's holders, the fewer the holders the more.
+MilliBits FieldBits(const Comparison& comparison, std::size_t n, std::size_t a, std::size_t b,
+                    const WeightSources& sources) {
+  const LevelWeights::Entry& entry = sources.levels->Of(n, comparison.levels[n]);
+  if (!entry.by_holders) return entry.bits;
+  // A lone word's holders are those of the family name it agrees with.
+  const bool lone_family = comparison.lone_word == 1 && n == kFamily;
+  std::uint32_t holding = sources.holders.of[entry.feature][lone_family ? b : a];
+  if (comparison.swapped && entry.swapped_feature != entry.feature)
+    holding = std::max<std::uint32_t>(holding, sources.holders.of[entry.swapped_feature][b]);
+  return entry.bits - sources.log2->Of(std::max<std::uint32_t>(holding, 1));
+}
+
 }  // namespace
 
 FieldWeights Weigh(const Comparison& comparison, std::size_t a, std::size_t b,
@@ -223,22 +235,9 @@ FieldWeights Weigh(const Comparison& comparison, std::size_t a, std::size_t b,
   }
   FieldWeights weights;
   for (std::size_t n = 0; n < kFieldCount; ++n) {
-    const LevelWeights::Entry& entry = sources.levels->Of(n, comparison.levels[n]);
-    if (!entry.by_holders) {
-      weights.bits[n] = entry.bits;
-      continue;
-    }
-    // A lone word's holders are those of the family name it agrees with.
-    const bool lone_family = comparison.lone_word == 1 && n == kFamily;
-    std::uint32_t holding = sources.holders.of[entry.feature][lone_family ? b : a];
-    if (comparison.swapped && entry.swapped_feature != entry.feature) {
-      holding = std::max<std::uint32_t>(holding, sources.holders.of[entry.swapped_feature][b]);
-    }
-    weights.bits[n] = entry.bits - sources.log2->Of(std::max<std::uint32_t>(holding, 1));
-  }
-  // An agreement never weighs less than nothing: a value most users hold
-  // says little, not that the two are two people.
-  for (std::size_t n = 0; n < kFieldCount; ++n) {
+    weights.bits[n] = FieldBits(comparison, n, a, b, sources);
+    // An agreement never weighs less than nothing: a value most users hold
+    // says little, not that the two are two people.
     if (KindOf(n, comparison.levels[n]) == LevelKind::kAgree)
       weights.bits[n] = std::max(weights.bits[n], 0);
   }

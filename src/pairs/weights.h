@@ -10,14 +10,13 @@
 //
 // The fields are not independent within a household: its members share a
 // phone, a family name and often a password, and some are born on one day.
-// So a pair whose phones agree while its first names are unrelated, or
-// whose birthdates lie a generation apart, or whose suffixes differ (Sr and
-// Jr), compared as the names stand, is a household's pair: the file's own
-// household stratum weighs it (HouseholdWeights), each of its other fields
-// by log2(m / u) with an m and a u of the stratum's own, and the phone by
-// the odds that such a pair is one person, all learnt from the file's
-// pairs of that kind (pairs/estimate.h). Elsewhere the fields are weighed
-// apart, and rules cut what some agreements add:
+// So a household's pair (HouseholdOf: one phone or one family name, and
+// unrelated first names or a generation apart) is weighed by its stratum
+// (HouseholdWeights): each field by log2(m / u) with an m and a u of the
+// stratum's own, and its key by the odds that such a pair is one person,
+// all learnt from the file's pairs of that kind (pairs/estimate.h).
+// Elsewhere the fields are weighed apart, and rules cut what some
+// agreements add:
 // - own names: a password is its user's own name (with digits, signs,
 //   dots, an initial, accents left out, in any case), so where the two
 //   agree only in part (not the same, not the same but for case) they add

@@ -84,4 +84,15 @@ Sha256Digest Sha256::Finish() {
   return digest;
 }
 
+std::string LowerHex(std::span<const std::uint8_t> bytes) {
+  constexpr char kHex[] = "0123456789abcdef";
+  std::string text;
+  text.reserve(2 * bytes.size());
+  for (const std::uint8_t byte : bytes) {
+    text += kHex[byte >> 4];
+    text += kHex[byte & 0xF];
+  }
+  return text;
+}
+
 }  // namespace twinsift

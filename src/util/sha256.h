@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace twinsift {
@@ -26,5 +28,9 @@ class Sha256 {
   std::size_t filled_ = 0;
   std::uint64_t length_ = 0;  // bytes
 };
+
+// Bytes as lowercase hex digits, two a byte, the first byte first: how a
+// digest is written.
+std::string LowerHex(std::span<const std::uint8_t> bytes);
 
 }  // namespace twinsift

@@ -145,9 +145,8 @@ inline std::vector<std::vector<std::string>> TsvRows(const std::string& tsv) {
 }
 
 // The fingerprint of a verdict as the manual's FILES section defines it,
-// written here from that text: FNV-1a of 64 bits folded to 32, over each
-// record's trimmed name, phone (its first 12 characters), birthdate and
-// password.
+// written here from that text: the SHA-256 digest of each record's trimmed
+// name, phone (its first 12 characters), birthdate and password.
 inline std::string Trimmed(std::string text) {
   while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20)
     text.pop_back();
@@ -165,13 +164,7 @@ inline std::string FingerprintOf(const UserFields& a, const UserFields& b) {
   // SHA-256, as the standard's vectors test it.
   Sha256 sha;
   sha.Add(fields(a) + '\x1E' + fields(b));
-  std::string text;
-  for (const std::uint8_t byte : sha.Finish()) {
-    char digits[3];
-    std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned>(byte));
-    text += digits;
-  }
-  return text;
+  return LowerHex(sha.Finish());
 }
 
 // A user id that is not the tester's, for files another user owns.

@@ -18,16 +18,6 @@ Sha256Digest PrintBytes() {
   return digest;
 }
 
-std::string Hex(const Sha256Digest& digest) {
-  constexpr char kHex[] = "0123456789abcdef";
-  std::string text;
-  for (const std::uint8_t byte : digest) {
-    text += kHex[byte >> 4];
-    text += kHex[byte & 0xF];
-  }
-  return text;
-}
-
 // Lines as the manual's FILES section writes them, and one the last
 // release wrote, with 8 digits (legacy); a later verdict on a pair is read
 // as it stands (the list lets the last one hold).
@@ -45,7 +35,7 @@ TEST(ParseVerdicts, ReadsTheLinesOfTheFormat) {
   EXPECT_EQ(file.verdicts[1].judged, Judged::kDifferent);
   EXPECT_EQ(file.verdicts[1].record_2, 65535u);
   EXPECT_TRUE(file.verdicts[1].legacy);
-  EXPECT_EQ(Hex(file.verdicts[1].fingerprint).substr(0, 8), "9f3a01c2");
+  EXPECT_EQ(LowerHex(file.verdicts[1].fingerprint).substr(0, 8), "9f3a01c2");
   EXPECT_EQ(file.torn_line, 0u);
   // Nothing at all, or the header alone: no verdicts, nothing wrong.
   EXPECT_TRUE(ParseVerdicts("").verdicts.empty());
@@ -134,13 +124,13 @@ TEST(Fingerprint, OfBothRecordsAsTheyWereJudged) {
       "106cd21647c57256345bf63fee6d33c51d716e25d4b1844bdf4af5736ea158d0";
   const UserRec ann{"Ann Lee", "pw1", "212-555-0101", 140000};
   const UserRec other{"  Ann Lee ", "", "", kNoDate};
-  EXPECT_EQ(Hex(Fingerprint(ann, other)), kAnnFirst);
+  EXPECT_EQ(LowerHex(Fingerprint(ann, other)), kAnnFirst);
   const UserRec longer{"Ann Lee", "pw1", "212-555-0101 ext 9", 140000};
-  EXPECT_EQ(Hex(Fingerprint(longer, other)), kAnnFirst);
-  EXPECT_EQ(Hex(Fingerprint(other, ann)),
+  EXPECT_EQ(LowerHex(Fingerprint(longer, other)), kAnnFirst);
+  EXPECT_EQ(LowerHex(Fingerprint(other, ann)),
             "745df08c25a684b79b9141272b7dcdd03e883d93e3b72ca06d78053b9354e022");
   const UserRec moved{"Ann Lee", "pw1", "212-555-0102", 140000};
-  EXPECT_NE(Hex(Fingerprint(moved, other)), kAnnFirst);
+  EXPECT_NE(LowerHex(Fingerprint(moved, other)), kAnnFirst);
 }
 
 }  // namespace

@@ -7,20 +7,10 @@
 namespace twinsift {
 namespace {
 
-std::string Hex(const Sha256Digest& digest) {
-  constexpr char kHex[] = "0123456789abcdef";
-  std::string text;
-  for (const std::uint8_t byte : digest) {
-    text += kHex[byte >> 4];
-    text += kHex[byte & 0xF];
-  }
-  return text;
-}
-
 std::string DigestOf(std::string_view bytes) {
   Sha256 sha;
   sha.Add(bytes);
-  return Hex(sha.Finish());
+  return LowerHex(sha.Finish());
 }
 
 // The standard's examples (FIPS 180-4 and its published test vectors):
@@ -42,7 +32,7 @@ TEST(Sha256, TheStandardsVectors) {
     given += piece.size();
   }
   million.Add(std::string(1000000 - given, 'a'));
-  EXPECT_EQ(Hex(million.Finish()),
+  EXPECT_EQ(LowerHex(million.Finish()),
             "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
 }
 

@@ -274,8 +274,8 @@ TEST(PairList, ThreePairsAsPeopleRegister) {
 // first names and birthdates, half of them one password; and twenty people
 // registered twice. The file teaches what a household shares: in the
 // stratum of one phone and unrelated first names, the same family name says
-// next to nothing and a shared password little, while the twins' same
-// family name weighs as a rare value does. No pair of one household is
+// next to nothing and a shared password little, a shared birthdate much,
+// while the twins' same family name weighs as a rare value does. No pair of one household is
 // listed.
 TEST(PairList, TheFileTeachesWhatAHouseholdShares) {
   const std::string firsts[] = {"Nancy", "Jacob", "Irene"};
@@ -304,8 +304,12 @@ TEST(PairList, TheFileTeachesWhatAHouseholdShares) {
   const auto bits = [&households](Field field, std::string_view label) {
     return households.bits[static_cast<std::size_t>(field)][LevelOf(field, label)];
   };
+  ASSERT_TRUE(list.storage().model.household.active);
   EXPECT_LT(bits(Field::kFamilyName, "same"), 1000);
   EXPECT_LT(bits(Field::kPassword, "same"), 3000);
+  // No two members of these households share a birthdate: in the stratum
+  // one shared says much.
+  EXPECT_GT(bits(Field::kBirthdate, "same"), 3000);
   std::size_t twins = 0;
   for (const ListedPair& pair : list.listed()) {
     if (pair.status == PairStatus::kBelow || pair.a < PairList::At(0)) continue;

@@ -164,11 +164,26 @@ TEST(Weigh, AHouseholdsPairWeighsAsItsStratumSays) {
 }
 
 // A sign of two people never speaks for one, however rare among strangers.
+// 60 users without suffixes, born within a few years: none of their 1770
+// pairs is at suffix or generation, so each counts as 1 in 1771, and
+// log2(m / u) is log2(0.001 * 1771) = +0.8 bits for a suffix and
+// log2(0.01 * 1771) = +4.1 for a generation. Neither may count for one
+// person: both weigh 0.
 TEST(Weigh, ALevelAgainstNeverAddsBits) {
-  TwoUsers users;
-  const FieldWeights weights = users.Weigh(Levels(kMissing, "suffix", kMissing, "generation", kMissing));
-  EXPECT_LE(weights.bits[static_cast<std::size_t>(Field::kFamilyName)], 0);
-  EXPECT_LE(weights.bits[static_cast<std::size_t>(Field::kBirthdate)], 0);
+  std::vector<PairFields> sixty;
+  for (int n = 0; n < 60; ++n) {
+    const std::string tag(1, static_cast<char>('A' + n % 26));
+    sixty.push_back(MakePairFields(
+        {"Al" + tag + " Bo" + tag + std::string(n / 26 + 1, 'x'), "", "", 140000 + 17 * n}));
+  }
+  TwoUsers users(sixty);
+  users.chance().Sample(sixty);
+  ASSERT_EQ(users.chance().Log2Chance(Field::kBirthdate, LevelOf(Field::kBirthdate, "generation")),
+            -Log2Milli(1771));
+  const FieldWeights weights =
+      users.Weigh(Levels(kMissing, "suffix", kMissing, "generation", kMissing));
+  EXPECT_EQ(weights.bits[static_cast<std::size_t>(Field::kFamilyName)], 0);
+  EXPECT_EQ(weights.bits[static_cast<std::size_t>(Field::kBirthdate)], 0);
 }
 
 // Passwords that are their users' own names, alike only in sound, add

@@ -45,13 +45,13 @@ constexpr std::string_view kUsage =
     "  none; phones as area-exchange-line in one of several ways of writing\n"
     "  (212-555-1234, (212)5551234, 2125551234, 212 555 1234, +1 212 555 1234,\n"
     "  cut to the field's 12 characters), 4 % none; passwords popular (15 %),\n"
-    "  a word and digits (40 %), made of one's own name (25 %: the first name and\n"
-    "  a year, an initial and the surname with digits, first.surname with digits,\n"
-    "  the first name with its accents left out) or random (20 %).\n"
+    "  a word and digits (35 %), made of one's own name (30 %: the first name and\n"
+    "  a year 20 %, an initial and the surname with digits, first.surname with\n"
+    "  digits, the first name with its accents left out) or random (20 %).\n"
     "- Households (plain 9 %, disguised 14 % of people): two to four people of\n"
     "  one surname, one phone (often written alike) and, for half of them, one\n"
     "  password; of a household's second members 12 % are sibling twins, born\n"
-    "  the same day, and 13 % a parent and a child of one first name, 20 to 35\n"
+    "  the same day, and 15 % a parent and a child of one first name, 20 to 35\n"
     "  years apart, the child often a Jr and the parent then maybe a Sr.\n"
     "- Re-registrations (plain 5 %, disguised 6 % of people; one in twenty of\n"
     "  them with 3 to 6 records in all, one in eight of the rest a third time),\n"
@@ -61,8 +61,8 @@ constexpr std::string_view kUsage =
     "  surname or the first name alone), or half swapped (the surname first and\n"
     "  another word after it); the phone as it was, written another way, the\n"
     "  same seven digits after another area code, with a typo, new or left out;\n"
-    "  the birthdate as it was (82 %), a day or a digit off, day and month\n"
-    "  swapped (11 %), made up anew (4 %) or left out; the password as it was,\n"
+    "  the birthdate as it was (80 %), a day or a digit off, day and month\n"
+    "  swapped (13 %), made up anew (4 %) or left out; the password as it was,\n"
     "  in other case, with digits added, with a typo, or new.\n"
     "- disguised: one in four re-registrations hides on purpose: another first\n"
     "  name or another surname (a marriage), and a new password.\n"
@@ -628,13 +628,11 @@ std::string AccentsDropped(const std::string& word) {
 std::string OwnNamePassword(Random& random, const std::string& first, const std::string& surname) {
   const std::string year = std::to_string(1950 + random.Below(60));
   const std::string digits = Digits(random, 1 + random.Below(2));
-  switch (random.Below(5)) {
+  if (random.Below(3) < 2) return Lower(first) + year;
+  switch (random.Below(3)) {
     case 0:
-    case 1:
-      return Lower(first) + year;
-    case 2:
       return Lower(first.substr(0, 1) + surname) + digits;
-    case 3:
+    case 1:
       return Lower(first + "." + surname) + digits;
     default:
       return Lower(AccentsDropped(first)) + year.substr(random.Chance(0.5) ? 0 : 2);
@@ -646,7 +644,7 @@ std::string NewPassword(Random& random, const std::string& first, const std::str
   std::string password;
   if (roll < 15) {
     password = std::string(kPopularPasswords[random.Zipf(std::size(kPopularPasswords))]);
-  } else if (roll < 55) {
+  } else if (roll < 50) {
     password =
         std::string(kWords[random.Below(std::size(kWords))]) + Digits(random, 1 + random.Below(3));
   } else if (roll < 80) {
@@ -751,22 +749,22 @@ std::string AgainName(Random& random, const Person& person) {
   const std::string& first = person.first;
   const std::string& surname = person.surname;
   const std::size_t roll = random.Below(100);
-  if (roll < 60) return person.Name();
-  if (roll < 68) return Cased(random, person.Name());
-  if (roll < 72) {
+  if (roll < 57) return person.Name();
+  if (roll < 65) return Cased(random, person.Name());
+  if (roll < 69) {
     std::string plain;
     for (const char c : person.Name())
       plain += Unaccented(static_cast<unsigned char>(c));
     return plain;
   }
-  if (roll < 82) {
+  if (roll < 79) {
     if (!person.nickname.empty() && random.Chance(0.8)) return person.nickname + " " + surname;
     return first.substr(0, 1) + (random.Chance(0.5) ? ". " : " ") + surname;
   }
-  if (roll < 89)
+  if (roll < 87)
     return random.Chance(0.5) ? Typo(random, first) + " " + surname
                               : first + " " + Typo(random, surname);
-  if (roll < 93) return surname + ", " + first;
+  if (roll < 92) return surname + ", " + first;
   if (roll < 95) return surname + " " + first;
   // One word: the surname alone, or the first name alone.
   if (roll < 98) return random.Chance(0.67) ? surname : first;
@@ -807,7 +805,7 @@ std::string AgainPhone(Random& random, const Person& person, const std::string& 
 DayNumber AgainBirthdate(Random& random, DayNumber was) {
   if (was == kNoDate) return random.Chance(0.5) ? kNoDate : NewBirthdate(random);
   const std::size_t roll = random.Below(100);
-  if (roll < 82) return was;
+  if (roll < 80) return was;
   if (roll < 93) {
     Date date = DateOf(was);
     switch (random.Below(5)) {
@@ -893,7 +891,7 @@ std::vector<Person> Household(Random& random, const Person& head) {
     if (n == 1 && random.Chance(0.12)) {
       // Sibling twins: born the same day, other first names.
       member.birthdate = head.birthdate;
-    } else if (n == 1 && random.Chance(0.15) && head.birthdate != kNoDate) {
+    } else if (n == 1 && random.Chance(0.17) && head.birthdate != kNoDate) {
       // A child named for the parent, a generation later, maybe a Jr.
       member.first = head.first;
       member.nickname = head.nickname;

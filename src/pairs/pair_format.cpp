@@ -463,8 +463,9 @@ void AppendVerdictCounts(std::string& out, const ListSummary& summary, const Lis
   }
 }
 
-// The rules that cut a shown weight, each once, below the list.
-void AppendRules(std::string& out, std::uint8_t rules, const ListStyle& style) {
+}  // namespace
+
+void AppendRuleKey(std::string& out, std::uint8_t rules, const ListStyle& style) {
   const std::string capped = std::string(1, kCappedMark) + " capped: ";
   const auto shown = [rules](WeightRule rule) {
     return (rules >> static_cast<unsigned>(rule) & 1u) != 0;
@@ -487,8 +488,6 @@ void AppendRules(std::string& out, std::uint8_t rules, const ListStyle& style) {
   }
 }
 
-}  // namespace
-
 void AppendLastLines(std::string& out, const ListSummary& summary, const PairText& text) {
   const ListStyle& style = text.style;
   AppendLeftOut(out, summary, style);
@@ -502,7 +501,7 @@ void AppendLastLines(std::string& out, const ListSummary& summary, const PairTex
     for (const CommonValue& value : summary.common_values)
       AppendCommonValue(out, value, text);
   }
-  AppendRules(out, summary.rules_shown, style);
+  AppendRuleKey(out, summary.rules_shown, style);
   const ListCounts& counts = summary.counts;
   AppendPlural(out, counts.above, "pair", "pairs");
   AppendLine(out, " at or above the threshold of " + Bits(summary.threshold) + " bits.", style);
@@ -521,6 +520,8 @@ void AppendLastLines(std::string& out, const ListSummary& summary, const PairTex
     AppendLine(out, " of identical users are not listed one by one.", style);
   }
   AppendVerdictCounts(out, summary, style);
+  AppendPlural(out, summary.awaiting, "pair waits", "pairs wait");
+  AppendLine(out, " for the operator's verdict (--review).", style);
 }
 
 void AppendTsvHeader(std::string& out, const ListStyle& style) {

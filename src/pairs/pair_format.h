@@ -87,6 +87,8 @@ struct ListSummary {
   // The twin pairs the file's own model expects, rounded.
   std::uint64_t twin_pairs = 0;
   VerdictCounts verdicts;
+  // The pairs a review would ask about.
+  std::uint64_t awaiting = 0;
 };
 
 // `users` holds user n (record n + 1) at n.
@@ -106,6 +108,9 @@ void AppendListHead(std::string& out, const ListSummary& summary, const ListStyl
 // users but the first.
 std::size_t AppendPair(std::string& out, std::size_t rank, const ListedPair& pair,
                        const PairText& text);
+// The rules that cut a weight (one bit per WeightRule), each in words
+// after its '*'.
+void AppendRuleKey(std::string& out, std::uint8_t rules, const ListStyle& style);
 void AppendLastLines(std::string& out, const ListSummary& summary, const PairText& text);
 
 void AppendTsvHeader(std::string& out, const ListStyle& style);

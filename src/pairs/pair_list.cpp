@@ -130,7 +130,8 @@ void SetVerdicts(PairListStorage& storage, std::vector<JudgedPair> verdicts) {
   storage.judged.clear();
   for (std::size_t n = 0; n < verdicts.size(); ++n) {
     if (n + 1 < verdicts.size() && !by_users(verdicts[n], verdicts[n + 1])) continue;
-    storage.judged.push_back(verdicts[n]);
+    // An answer taken back leaves the pair unjudged.
+    if (verdicts[n].judged != Judged::kNot) storage.judged.push_back(verdicts[n]);
   }
 }
 

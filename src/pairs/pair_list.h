@@ -103,7 +103,8 @@ struct PairListStorage {
 void AddUser(PairListStorage& storage, const UserRec& user);
 
 // The verdicts to apply, in the order they were given: a later one on the
-// same pair takes the place of an earlier one.
+// same pair takes the place of an earlier one, and kNot (undone) leaves
+// the pair with none.
 void SetVerdicts(PairListStorage& storage, std::vector<JudgedPair> verdicts);
 
 // The verdict on users `a` < `b`, if any.

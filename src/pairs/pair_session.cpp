@@ -47,13 +47,21 @@ VerdictCounts ApplyVerdictFile(const VerdictFile& file, PairsModeStorage& storag
   for (const Verdict& verdict : file.verdicts) {
     const auto a = static_cast<std::uint16_t>(verdict.record_1 - 1);
     const auto b = static_cast<std::uint16_t>(verdict.record_2 - 1);
+    if (verdict.record_2 > list.user_count()) {
+      ++counts.stale;
+      continue;
+    }
+    // An answer taken back holds whatever the records are now.
+    if (verdict.judged == Judged::kNot) {
+      judged.push_back({a, b, Judged::kNot});
+      continue;
+    }
     // A fingerprint of the last release's 32 bits is no proof: asked again.
     if (verdict.legacy) {
       ++counts.legacy;
       continue;
     }
-    if (verdict.record_2 > list.user_count() ||
-        Fingerprint(UserAsJudged(storage, a), UserAsJudged(storage, b)) != verdict.fingerprint) {
+    if (Fingerprint(UserAsJudged(storage, a), UserAsJudged(storage, b)) != verdict.fingerprint) {
       ++counts.stale;
       continue;
     }

@@ -4,6 +4,7 @@
 
 #include "app/user_pass.h"
 #include "pairs/pair_session.h"
+#include "pairs/questions.h"
 #include "runtime/error_numbers.h"
 #include "runtime/own_file.h"
 #include "runtime/console.h"
@@ -124,6 +125,7 @@ void ComparePairs(const char* user_file_name, UserFile& file, const PairRequest&
   summary.users = list.user_count();
   summary.users_left_out = users_in_file - list.user_count();
   summary.common_values = list.candidates.common_values;
+  summary.awaiting = CountQuestions(list);
   if (request.user) summary.focus = request.user;
   WritePairs(request, storage, summary, out);
 }

@@ -121,7 +121,7 @@ class Answers {
   // waits for its answer.
   Answer Ask(const ComparedPair& pair, std::string_view explained) {
     if (script_) return AskScript(pair, explained);
-    ScreenLines().Add(explained).Add("Same person? y yes, n no, s skip, q quit: ").Show();
+    ScreenLines().Add(explained).Add(kPrompt).Show();
     for (;;) {
       const int key = ReadKey();
       if (key < 0) {
@@ -137,6 +137,9 @@ class Answers {
   }
 
  private:
+  static constexpr std::string_view kPrompt =
+      "Same person? y yes, n no, s skip, u undo, q quit: ";
+
   Answer AskScript(const ComparedPair& pair, std::string_view explained) {
     const std::string records = std::to_string(pair.a + 1u) + "\t" + std::to_string(pair.b + 1u);
     ScreenLines().EndLine(records).Add(explained).Show();
@@ -148,7 +151,7 @@ class Answers {
       // Its control codes shown as text: a script's junk must not act on
       // the terminal that shows standard error.
       ErrorLine("twinsift: the answer '" + ShownAsText(*line) +
-                "' is none of y, n, s and q: asked again");
+                "' is none of y, n, s, u and q: asked again");
       ScreenLines().EndLine(records).Show();
     }
   }
@@ -157,57 +160,101 @@ class Answers {
   InputLines lines_;
 };
 
+// "N " and the words for one or for more.
+std::string Count(std::uint64_t count, std::string_view one, std::string_view more) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : more);
+}
+
+// What this review did, and what the journal holds.
 struct Tally {
   std::uint64_t same = 0;
   std::uint64_t different = 0;
   std::uint64_t skipped = 0;
-  std::uint64_t not_asked = 0;
+  std::uint64_t taken_back = 0;
+  // The verdicts of earlier reviews that still match their records.
+  std::uint64_t earlier_same = 0;
+  std::uint64_t earlier_different = 0;
+
+  std::uint64_t answered() const { return same + different + skipped; }
+  std::uint64_t earlier() const { return earlier_same + earlier_different; }
+
+  // The closing lines, with `not_asked` questions left.
+  std::string Closing(std::uint64_t not_asked) const {
+    const std::string end(os::kScreenLineEnd);
+    return "This review: " + Count(same, "pair judged one person", "pairs judged one person") +
+           ", " + std::to_string(different) + " judged two people, " + std::to_string(skipped) +
+           " skipped, " + Count(taken_back, "answer", "answers") + " taken back; " +
+           std::to_string(not_asked) + " left to judge." + end + std::string(kVerdictsFileName) +
+           " holds " +
+           Count(earlier() + same + different, "verdict", "verdicts") +
+           " that match their records: " + std::to_string(earlier_same + same) + " one person, " +
+           std::to_string(earlier_different + different) + " two people." + end;
+  }
+
+  // "so far" on a question's screen.
+  std::string SoFar() const {
+    return std::to_string(same) + " same, " + std::to_string(different) + " different, " +
+           std::to_string(skipped) + " skipped so far";
+  }
 };
 
-// "N " and the words for one or for more.
-ScreenLines& AddCount(ScreenLines& screen, std::uint64_t count, std::string_view one,
-                      std::string_view more) {
-  return screen.Add(std::to_string(count)).Add(" ").Add(count == 1 ? one : more);
-}
-
-void ShowHead(const char* user_file_name, std::size_t questions, const VerdictCounts& verdicts) {
+void ShowHead(const char* user_file_name, std::size_t questions, MilliBits threshold,
+              const Tally& tally, const VerdictCounts& verdicts) {
   ScreenLines screen;
   screen.Add("Review of ").Add(user_file_name).Add(": ");
-  AddCount(screen, questions, "pair", "pairs")
-      .EndLine(" to judge, the nearest the threshold first.");
-  screen.Add("Each answer is kept in ").Add(kVerdictsFileName).EndLine(" at once.");
+  screen.Add(Count(questions, "pair", "pairs"))
+      .EndLine(" to judge, the least certain first.")
+      .Add("A pair at or above the threshold of ")
+      .Add(Bits(threshold))
+      .EndLine(" bits is listed, one you judge one person always.");
+  screen.Add("Each answer is kept in ").Add(kVerdictsFileName).EndLine(" at once; u takes the last back.");
+  if (tally.earlier() > 0) {
+    screen.Add(Count(tally.earlier(), "verdict", "verdicts"))
+        .Add(" of earlier reviews still ")
+        .EndLine(tally.earlier() == 1 ? "holds." : "hold.");
+  }
   if (verdicts.stale > 0) {
-    AddCount(screen, verdicts.stale, "verdict no longer matches its",
-             "verdicts no longer match their")
+    screen.Add(Count(verdicts.stale, "verdict no longer matches its",
+                     "verdicts no longer match their"))
         .EndLine(" records: left out.");
   }
   if (verdicts.legacy > 0) {
-    AddCount(screen, verdicts.legacy, "verdict", "verdicts")
+    screen.Add(Count(verdicts.legacy, "verdict", "verdicts"))
         .EndLine(" of the last release, whose short fingerprint proves nothing: asked again.");
   }
   screen.EndLine().Show();
 }
 
-void ShowTally(const Tally& tally) {
-  ScreenLines screen;
-  screen.Add("Kept in ").Add(kVerdictsFileName).Add(": ");
-  AddCount(screen, tally.same, "pair judged one person", "pairs judged one person")
-      .Add(", ")
-      .Add(std::to_string(tally.different))
-      .EndLine(" judged two people.")
-      .Add(std::to_string(tally.skipped))
-      .Add(" skipped, ")
-      .Add(std::to_string(tally.not_asked))
-      .EndLine(" not asked.")
-      .Show();
-}
-
-// The operator's verdict on users `pair.a` and `pair.b` as they are now.
-Verdict VerdictOn(const PairsModeStorage& storage, const ComparedPair& pair, Answer answer) {
-  return {static_cast<std::uint16_t>(pair.a + 1), static_cast<std::uint16_t>(pair.b + 1),
-          answer == Answer::kSame ? Judged::kSame : Judged::kDifferent,
+// The verdict on users `pair.a` and `pair.b` as they are now: `judged`
+// kNot takes an earlier one back.
+Verdict VerdictOn(const PairsModeStorage& storage, const ComparedPair& pair, Judged judged) {
+  return {static_cast<std::uint16_t>(pair.a + 1), static_cast<std::uint16_t>(pair.b + 1), judged,
           Fingerprint(UserAsJudged(storage, pair.a), UserAsJudged(storage, pair.b))};
 }
+
+// What the operator is shown of a question: its place, the threshold and
+// the counts so far, the pair as the list shows it, and the rules behind
+// its marked weights in words.
+std::string Explained(const PairListStorage& list, const Question& question, std::uint64_t place,
+                      std::uint64_t of, const Tally& tally, const PairText& text) {
+  const std::string end(text.style.line_end);
+  std::string out = "Question " + std::to_string(place) + " of " + std::to_string(of) +
+                    ": threshold " + Bits(list.threshold()) + " bits; " + tally.SoFar() + "." +
+                    end;
+  const ListedPair listed = Listed(list, question.pair);
+  AppendPair(out, place, listed, text);
+  if (listed.weights.rules != 0) {
+    AppendRuleKey(out, listed.weights.rules, text.style);
+    out += end;
+  }
+  return out;
+}
+
+// The review's own answers, newest last: what an undo takes back.
+struct Given {
+  ComparedPair pair;
+  Answer answer;
+};
 
 void Review(const char* user_file_name, UserFile& file, PairsModeStorage& storage) {
   VerdictJournal journal;
@@ -215,29 +262,53 @@ void Review(const char* user_file_name, UserFile& file, PairsModeStorage& storag
   const VerdictCounts verdicts = ApplyVerdictFile(journal.verdicts(), storage);
   PairListStorage& list = storage.list;
   FindPairs(list);
-  const std::vector<ComparedPair> questions = ReviewQuestions(list);
+  Tally tally;
+  for (const JudgedPair& judged : list.judged)
+    ++(judged.judged == Judged::kSame ? tally.earlier_same : tally.earlier_different);
+  QuestionOrder order(ReviewQuestions(list), list.groups);
   const PairText text{{storage.shown.data(), list.user_count()},
                       {os::Os().screen_takes_utf8(), os::kScreenLineEnd}};
-  ShowHead(user_file_name, questions.size(), verdicts);
+  ShowHead(user_file_name, order.unanswered(), list.threshold(), tally, verdicts);
+  std::string closing = tally.Closing(order.unanswered());
+  const BreakFarewell farewell(&closing);
   Answers answers;
-  Tally tally;
-  std::size_t asked = 0;
-  for (; asked < questions.size(); ++asked) {
-    const ComparedPair& pair = questions[asked];
-    std::string explained;
-    AppendPair(explained, asked + 1, Listed(list, pair), text);
-    const Answer answer = answers.Ask(pair, explained);
+  std::vector<Given> given;
+  while (const Question* question = order.Next()) {
+    const std::uint64_t place = tally.earlier() + tally.answered() + 1;
+    const std::string explained =
+        Explained(list, *question, place, place + order.unanswered() - 1, tally, text);
+    const Answer answer = answers.Ask(question->pair, explained);
     if (answer == Answer::kQuit) break;
-    if (answer == Answer::kSkip) {
-      ++tally.skipped;
-      continue;
+    if (answer == Answer::kUndo) {
+      if (given.empty()) {
+        ScreenLines().EndLine("No answer of this review to take back.").EndLine().Show();
+        continue;
+      }
+      const Given last = given.back();
+      given.pop_back();
+      order.TakeBack();
+      ++tally.taken_back;
+      if (last.answer == Answer::kSkip) {
+        --tally.skipped;
+      } else {
+        journal.Append(VerdictOn(storage, last.pair, Judged::kNot));
+        --(last.answer == Answer::kSame ? tally.same : tally.different);
+      }
+    } else {
+      if (answer != Answer::kSkip) {
+        journal.Append(VerdictOn(storage, question->pair,
+                                 answer == Answer::kSame ? Judged::kSame : Judged::kDifferent));
+      }
+      given.push_back({question->pair, answer});
+      ++(answer == Answer::kSame ? tally.same
+         : answer == Answer::kDifferent ? tally.different
+                                        : tally.skipped);
+      order.Answered(answer == Answer::kSame, answer == Answer::kSkip);
     }
-    journal.Append(VerdictOn(storage, pair, answer));
-    ++(answer == Answer::kSame ? tally.same : tally.different);
+    closing = tally.Closing(order.unanswered());
   }
-  tally.not_asked = questions.size() - asked;
   journal.Close();
-  ShowTally(tally);
+  ScreenLines().Add(closing).Show();
 }
 
 }  // namespace

@@ -97,13 +97,27 @@ std::string ParseLine(std::string_view line, Verdict& verdict) {
     verdict.judged = Judged::kSame;
   } else if (cells[2] == "different") {
     verdict.judged = Judged::kDifferent;
+  } else if (cells[2] == "undone") {
+    verdict.judged = Judged::kNot;
   } else {
-    return "the verdict is neither \"same\" nor \"different\"";
+    return "the verdict is none of \"same\", \"different\" and \"undone\"";
   }
   if (!IsDate(cells[3])) return "the date is not yyyy-mm-dd";
   if (!ParseFingerprint(cells[4], verdict))
     return "the fingerprint is not 64 lowercase hex digits (nor 8, as the last release wrote)";
   return "";
+}
+
+std::string_view VerdictWord(Judged judged) {
+  switch (judged) {
+    case Judged::kSame:
+      return "same";
+    case Judged::kDifferent:
+      return "different";
+    case Judged::kNot:
+      break;
+  }
+  return "undone";
 }
 
 }  // namespace
@@ -141,9 +155,9 @@ VerdictFile ParseVerdicts(std::string_view bytes) {
 
 std::string VerdictLine(const Verdict& verdict, CalendarDate date) {
   char head[48];
-  std::snprintf(head, sizeof head, "%u\t%u\t%s\t%04d-%02d-%02d\t",
+  std::snprintf(head, sizeof head, "%u\t%u\t%.9s\t%04d-%02d-%02d\t",
                 static_cast<unsigned>(verdict.record_1), static_cast<unsigned>(verdict.record_2),
-                verdict.judged == Judged::kSame ? "same" : "different", date.year % 10000,
+                VerdictWord(verdict.judged).data(), date.year % 10000,
                 date.month % 100, date.day % 100);
   const std::size_t digits = verdict.legacy ? kLegacyDigits : kDigestDigits;
   return head + LowerHex(std::span(verdict.fingerprint).first(digits / 2)) + "\n";

@@ -6,7 +6,8 @@
 //
 // The first line names the format and its version. Each further line is
 // one verdict, five cells separated by tabs: the two record numbers (1 to
-// 65535, the lower first), "same" or "different", the date it was given
+// 65535, the lower first), "same", "different" or "undone" (an answer
+// taken back: the pair has no verdict, whatever came before), the date it was given
 // (yyyy-mm-dd, in UTC), and the fingerprint of both records as they were judged
 // (64 lowercase hex digits; 8 in a line the last release wrote, which still
 // reads, but whose verdict no longer counts: 32 bits can be matched by
@@ -47,7 +48,7 @@ enum class Judged : std::uint8_t { kNot, kSame, kDifferent };
 struct Verdict {
   std::uint16_t record_1 = 0;  // record_1 < record_2
   std::uint16_t record_2 = 0;
-  Judged judged = Judged::kNot;
+  Judged judged = Judged::kNot;  // kNot: "undone"
   // The digest of both records as they were judged; in a line of the last
   // release, its 32-bit fingerprint in the first four bytes, big-endian.
   Sha256Digest fingerprint{};

@@ -23,10 +23,14 @@ void WriteRaw(std::string_view text) {
                  IoSite::kScreenWrite);
 }
 
+// What a break shows after its "^C", while a BreakFarewell is in force.
+const std::string* break_farewell = nullptr;
+
 // One "^C" and a line end on the screen, whoever sent the break.
 [[noreturn]] void EndForBreak(os::Break seen) {
   if (seen == os::Break::kNotShown) WriteRaw("^C");
   WriteRaw(os::kScreenLineEnd);
+  if (const std::string* farewell = std::exchange(break_farewell, nullptr)) WriteRaw(*farewell);
   os::End(kBreakExitCode);
 }
 
@@ -52,6 +56,14 @@ bool ConsoleStartUp() {
   const bool output_closed = os::Os().guard_standard_channels();
   os::Os().install_break_handler();
   return output_closed;
+}
+
+BreakFarewell::BreakFarewell(const std::string* text) : before_(break_farewell) {
+  break_farewell = text;
+}
+
+BreakFarewell::~BreakFarewell() {
+  break_farewell = before_;
 }
 
 void ClearScreen() {

@@ -28,6 +28,19 @@ bool ConsoleStartUp();
 
 void ClearScreen();
 
+// While one is in force, a break shows `text` as it is then, after its
+// "^C", before the program ends: what a review had done when it was cut.
+class BreakFarewell {
+ public:
+  explicit BreakFarewell(const std::string* text);
+  ~BreakFarewell();
+  BreakFarewell(const BreakFarewell&) = delete;
+  BreakFarewell& operator=(const BreakFarewell&) = delete;
+
+ private:
+  const std::string* before_;
+};
+
 // Lines that go to the screen together, in one write: a banner or a summary
 // reaches the screen whole, for one system call. Held on the stack, up to
 // kScreenLinesRoom bytes; a longer text goes out in pieces as it fills.

@@ -1113,6 +1113,9 @@ def text_list(model, below_too):
     lines.append("%s below it, down to %s bits, %s" % (
         plural(counts["below"], "pair", "pairs"), bits_text(model.floor),
         "follow the groups." if below_too else "were left out; --all shows them."))
+    # Every pair down to the floor waits for a verdict (no crowds here).
+    awaiting = len(model.listed(True)[0])
+    lines.append("%s for the operator's verdict (--review)." % plural(awaiting, "pair waits", "pairs wait"))
     return "".join(line + "\n" for line in lines)
 
 

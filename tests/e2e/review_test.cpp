@@ -133,9 +133,20 @@ TEST(Review, AHundredAnswersFromAScriptAndTheListFollowsThem) {
     expected += VerdictLine(users, asked[n], judged[asked[n]]);
   }
   EXPECT_EQ(dir.Read("TWINSIFT.REV"), expected);
-  EXPECT_NE(review.screen.find("Kept in TWINSIFT.REV: 50 pairs judged one person, 50 judged two "
-                               "people.\n0 skipped, "),
-            std::string::npos);
+  // "Question 1 of N": N questions in all, N - 100 left.
+  const std::size_t first = review.screen.find("\nQuestion 1 of ");
+  ASSERT_NE(first, std::string::npos) << review.screen.substr(0, 600);
+  const std::string total = review.screen.substr(first + 15, review.screen.find(':', first) - first - 15);
+  const std::size_t left = std::stoul(total) - 100;
+  EXPECT_NE(review.screen.find("\nQuestion 100 of " + total + ": threshold "), std::string::npos);
+  EXPECT_NE(review.screen.find("; 50 same, 49 different, 0 skipped so far.\n"), std::string::npos);
+  EXPECT_NE(review.screen.find("This review: 50 pairs judged one person, 50 judged two people, 0 "
+                               "skipped, 0 answers taken back; " +
+                               std::to_string(left) +
+                               " left to judge.\nTWINSIFT.REV holds 100 verdicts that match "
+                               "their records: 50 one person, 50 two people.\n"),
+            std::string::npos)
+      << review.screen.substr(review.screen.size() - 300);
   EXPECT_FALSE(dir.Exists("TWINSIFT.DUP"));
   if (!TargetIsWindows()) {  // Windows keeps no modes
     EXPECT_EQ(ModeOf(dir / "TWINSIFT.REV"), 0600u);
@@ -156,6 +167,9 @@ TEST(Review, AHundredAnswersFromAScriptAndTheListFollowsThem) {
   const RunResult again = RunOn(dir, UserFileBytes(users), Answering("q\n"));
   const std::vector<Records> asked_again = QuestionsAsked(again.screen);
   ASSERT_EQ(asked_again.size(), 1u);
+  // Numbering goes on from the verdicts the file holds.
+  EXPECT_NE(again.screen.find("\nQuestion 101 of "), std::string::npos)
+      << again.screen.substr(0, 600);
   EXPECT_EQ(judged.count(asked_again[0]), 0u);
   EXPECT_EQ(dir.Read("TWINSIFT.REV"), expected);
 
@@ -177,17 +191,53 @@ TEST(Review, SkipQuitAndAnAnswerThatIsNone) {
       RunOn(dir, UserFileBytes(users), Answering("s\nmaybe\n\x1B]0;x\a\x9B\ny\nq\ny\n"));
   EXPECT_EQ(review.exit_code, 0);
   EXPECT_EQ(review.errors,
-            "twinsift: the answer 'maybe' is none of y, n, s and q: asked again\n"
-            "twinsift: the answer '\\x1B]0;x\\x07\\x9B' is none of y, n, s and q: asked again\n");
+            "twinsift: the answer 'maybe' is none of y, n, s, u and q: asked again\n"
+            "twinsift: the answer '\\x1B]0;x\\x07\\x9B' is none of y, n, s, u and q: asked again\n");
   const std::vector<Records> asked = QuestionsAsked(review.screen);
   ASSERT_EQ(asked.size(), 5u);
   EXPECT_EQ(asked[1], asked[2]);  // asked again after "maybe"
   EXPECT_EQ(asked[2], asked[3]);
   EXPECT_EQ(dir.Read("TWINSIFT.REV"), std::string(kHeader) + VerdictLine(users, asked[3], "same"));
-  EXPECT_NE(review.screen.find("Kept in TWINSIFT.REV: 1 pair judged one person, 0 judged two "
-                               "people.\n1 skipped, "),
+  EXPECT_NE(review.screen.find("This review: 1 pair judged one person, 0 judged two people, 1 "
+                               "skipped, 0 answers taken back; "),
             std::string::npos)
       << review.screen;
+}
+
+// From a script, y then u takes the verdict back: the journal says so in a
+// line of its own, the pair is asked again at once, and the list does not
+// confirm it. A skip is taken back as well. A u with nothing of this review to take back is said, and
+// the question stands.
+TEST(Review, UndoTakesTheLastAnswerBack) {
+  TempDir dir;
+  const std::vector<UserFields> users = RegisteredTwice();
+  const RunResult review = RunOn(dir, UserFileBytes(users), Answering("u\ny\nu\ns\nu\nq\n"));
+  EXPECT_EQ(review.exit_code, 0);
+  EXPECT_EQ(review.errors, "");
+  // u: nothing to take back, asked again; y, and the next; u: the first
+  // again; s, and the next; u: the first again; q.
+  const std::vector<Records> asked = QuestionsAsked(review.screen);
+  ASSERT_EQ(asked.size(), 6u);
+  EXPECT_NE(asked[0], asked[2]);
+  EXPECT_EQ(asked, (std::vector<Records>{asked[0], asked[0], asked[2], asked[0], asked[2], asked[0]}));
+  EXPECT_NE(review.screen.find("No answer of this review to take back."), std::string::npos);
+  EXPECT_EQ(dir.Read("TWINSIFT.REV"), std::string(kHeader) +
+                                          VerdictLine(users, asked[0], "same") +
+                                          VerdictLine(users, asked[0], "undone"));
+  EXPECT_NE(review.screen.find("This review: 0 pairs judged one person, 0 judged two people, 0 "
+                               "skipped, 2 answers taken back; "),
+            std::string::npos)
+      << review.screen;
+  const RunResult list = RunOn(dir, UserFileBytes(users), Arguments({"--pairs=tsv", "--all"}));
+  for (const std::vector<std::string>& row : TsvRows(list.screen)) {
+    if (std::stoi(row[kRecord1]) == asked[0].first && std::stoi(row[kRecord2]) == asked[0].second) {
+      EXPECT_NE(row[kStatus], "confirmed");
+    }
+  }
+  const RunResult again = RunOn(dir, UserFileBytes(users), Answering("q\n"));
+  ASSERT_EQ(QuestionsAsked(again.screen).size(), 1u);
+  EXPECT_EQ(QuestionsAsked(again.screen)[0], asked[0]);
+  EXPECT_NE(again.screen.find("\nQuestion 1 of "), std::string::npos);
 }
 
 // An answer line past 4096 bytes is no answer: the review ends with 13 and
@@ -218,10 +268,18 @@ TEST(Review, OnATerminalOneKeyAnswers) {
   const RunResult review = RunOn(dir, UserFileBytes(users), options);
   EXPECT_EQ(review.exit_code, 255);
   if (!TargetIsWindows()) {
-    EXPECT_NE(review.screen.find("Same person? y yes, n no, s skip, q quit: y\r\n"),
+    EXPECT_NE(review.screen.find("Same person? y yes, n no, s skip, u undo, q quit: y\r\n"),
               std::string::npos)
         << review.screen;
-    EXPECT_EQ(review.screen.substr(review.screen.size() - 4), "^C\r\n");
+    // The break shows what the review had done.
+    const std::size_t cut = review.screen.rfind("^C\r\nThis review: 1 pair judged one person, 1 "
+                                                "judged two people, 0 skipped, 0 answers taken "
+                                                "back; ");
+    ASSERT_NE(cut, std::string::npos) << review.screen;
+    EXPECT_NE(review.screen.find(" left to judge.\r\nTWINSIFT.REV holds 2 verdicts that match "
+                                 "their records: 1 one person, 1 two people.\r\n",
+                                 cut),
+              std::string::npos);
   } else {
     EXPECT_NE(review.screen.find("^C", review.screen.rfind("q quit:")), std::string::npos)
         << review.screen;
@@ -253,7 +311,10 @@ TEST(Review, ABreakWhileItWaitsKeepsTheAnswersGiven) {
   ASSERT_TRUE(review.WaitFor("\nPair 2")) << review.screen();
   review.Interrupt();
   EXPECT_EQ(review.Finish(), 255);
-  EXPECT_EQ(review.screen().substr(review.screen().size() - 3), "^C\n");
+  EXPECT_NE(review.screen().find("^C\nThis review: 1 pair judged one person, 0 judged two people, "
+                                 "0 skipped, 0 answers taken back; "),
+            std::string::npos)
+      << review.screen();
   const std::vector<Records> asked = QuestionsAsked(review.screen());
   ASSERT_EQ(asked.size(), 2u);
   const std::string kept = std::string(kHeader) + VerdictLine(users, asked[0], "same");
@@ -299,7 +360,7 @@ TEST(Review, AMalformedFileIsRefusedAndLeftAsItIs) {
     std::string error;
   } cases[] = {
       {"twinsift verdicts 1\n201\t202\tmaybe\t2026-12-31\t00000000\n",
-       "twinsift: TWINSIFT.REV, line 2: the verdict is neither \"same\" nor \"different\"\n"},
+       "twinsift: TWINSIFT.REV, line 2: the verdict is none of \"same\", \"different\" and \"undone\"\n"},
       {"my notes, no line end",
        "twinsift: TWINSIFT.REV, line 1: not a verdicts file: its first line is not "
        "\"twinsift verdicts 1\"\n"},

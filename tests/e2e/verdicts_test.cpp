@@ -151,7 +151,7 @@ TEST(Verdicts, AMalformedFileIsRefusedAndATornLineSaid) {
   EXPECT_EQ(refused.exit_code, 13);
   EXPECT_EQ(refused.screen, "");
   EXPECT_EQ(refused.errors,
-            "twinsift: TWINSIFT.REV, line 2: the verdict is neither \"same\" nor \"different\"\n");
+            "twinsift: TWINSIFT.REV, line 2: the verdict is none of \"same\", \"different\" and \"undone\"\n");
   EXPECT_EQ(dir.Read("TWINSIFT.REV"), malformed);
   dir.Write("TWINSIFT.REV", "twinsift verdicts 2\n");
   const RunResult other = RunOn(dir, UserFileBytes(users), Arguments({"--pairs=tsv"}));

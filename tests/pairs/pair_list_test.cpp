@@ -370,3 +370,28 @@ TEST(PairModel, ThePriorOddsAndTheThreshold) {
 
 }  // namespace
 }  // namespace twinsift
+
+namespace twinsift {
+namespace {
+
+// The last verdict on a pair holds, whichever came first, and an answer
+// taken back leaves the pair with none.
+TEST(SetVerdicts, TheLastOnAPairHoldsAndUndoneLeavesNone) {
+  PairListStorage storage;
+  SetVerdicts(storage, {{1, 2, Judged::kSame},
+                        {3, 4, Judged::kDifferent},
+                        {1, 2, Judged::kDifferent},
+                        {3, 4, Judged::kSame},
+                        {5, 6, Judged::kSame},
+                        {5, 6, Judged::kNot},
+                        {7, 8, Judged::kNot},
+                        {7, 8, Judged::kDifferent}});
+  EXPECT_EQ(JudgedOf(storage, 1, 2), Judged::kDifferent);
+  EXPECT_EQ(JudgedOf(storage, 3, 4), Judged::kSame);
+  EXPECT_EQ(JudgedOf(storage, 5, 6), Judged::kNot);
+  EXPECT_EQ(JudgedOf(storage, 7, 8), Judged::kDifferent);
+  EXPECT_EQ(storage.judged.size(), 3u);
+}
+
+}  // namespace
+}  // namespace twinsift

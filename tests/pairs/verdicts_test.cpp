@@ -72,8 +72,13 @@ TEST(VerdictLine, IsOneLineOfTheFormat) {
   Verdict legacy{1, 2, Judged::kDifferent, {0x00, 0x00, 0xab, 0xcd}};
   legacy.legacy = true;
   EXPECT_EQ(VerdictLine(legacy, {5, 1, 2027}), "1\t2\tdifferent\t2027-01-05\t0000abcd\n");
-  const VerdictFile file = ParseVerdicts(std::string(kHeader) + VerdictLine(verdict, {1, 2, 2027}));
-  ASSERT_EQ(file.verdicts.size(), 1u);
+  const Verdict undone{12, 4711, Judged::kNot, PrintBytes()};
+  EXPECT_EQ(VerdictLine(undone, {1, 2, 2027}),
+            "12\t4711\tundone\t2027-02-01\t" + std::string(kPrint) + "\n");
+  const VerdictFile file = ParseVerdicts(std::string(kHeader) + VerdictLine(verdict, {1, 2, 2027}) +
+                                         VerdictLine(undone, {1, 2, 2027}));
+  ASSERT_EQ(file.verdicts.size(), 2u);
+  EXPECT_EQ(file.verdicts[1].judged, Judged::kNot);
   EXPECT_EQ(file.verdicts[0].record_2, 4711u);
   EXPECT_EQ(file.verdicts[0].fingerprint, PrintBytes());
 }
@@ -95,7 +100,7 @@ TEST(ParseVerdicts, AnyOtherLineMakesTheFileMalformed) {
        "the records are not two numbers from 1 to 65535, the lower first"},
       {"12\t12\tsame\t2026-12-31\t9f3a01c2",
        "the records are not two numbers from 1 to 65535, the lower first"},
-      {"12\t4711\tyes\t2026-12-31\t9f3a01c2", "the verdict is neither \"same\" nor \"different\""},
+      {"12\t4711\tyes\t2026-12-31\t9f3a01c2", "the verdict is none of \"same\", \"different\" and \"undone\""},
       {"12\t4711\tsame\t31-12-2026\t9f3a01c2", "the date is not yyyy-mm-dd"},
       {"12\t4711\tsame\t2026-13-01\t9f3a01c2", "the date is not yyyy-mm-dd"},
       {"12\t4711\tsame\t2026-12-31\t9F3A01C2", kBadPrint},

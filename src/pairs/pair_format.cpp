@@ -273,6 +273,8 @@ void AppendFocusHead(std::string& out, const ListSummary& summary, const ListSty
 }  // namespace
 
 void AppendListHead(std::string& out, const ListSummary& summary, const ListStyle& style) {
+  // Said first: every probability below is one without the verdicts.
+  if (!summary.verdicts_unread.empty()) AppendLine(out, summary.verdicts_unread, style);
   if (summary.focus) {
     AppendFocusHead(out, summary, style);
     AppendLine(out, "", style);

@@ -89,6 +89,9 @@ struct ListSummary {
   VerdictCounts verdicts;
   // The pairs a review would ask about.
   std::uint64_t awaiting = 0;
+  // Why TWINSIFT.REV was not read, when it was refused; empty when it was
+  // read or there was none.
+  std::string verdicts_unread;
 };
 
 // `users` holds user n (record n + 1) at n.

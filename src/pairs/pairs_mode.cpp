@@ -78,15 +78,18 @@ void WritePairs(const PairRequest& request, const PairsModeStorage& storage, Lis
 }
 
 // The verdicts file, if there is one; a file that is not one stops the
-// run and is left as it is.
-VerdictFile ReadVerdictFile() {
+// run and is left as it is. One that must be refused (a link, another
+// user's: anyone who may write the directory can plant one) is passed
+// over, and `unread` says why.
+VerdictFile ReadVerdictFile(std::string& unread) {
   const OwnFile file = ReadOwnFile(kVerdictsFileName, kMostVerdictBytes);
   switch (file.outcome) {
     case OwnFile::Outcome::kNone:
       return {};
     case OwnFile::Outcome::kRefused:
-      VerdictsStop(" is a link, has other names, is another user's or is no file: not read",
-                   kErrAccessDenied);
+      unread = std::string(kVerdictsFileName) + RefusalWords(file.refusal) +
+               ": its verdicts were not read.";
+      return {};
     case OwnFile::Outcome::kTooLarge:
       VerdictsStop(" holds more than 16 MiB: not read", kInvalidDataExitCode);
     case OwnFile::Outcome::kFailed: {
@@ -109,7 +112,10 @@ void ComparePairs(const char* user_file_name, UserFile& file, const PairRequest&
     os::End(kUsageExitCode);
   }
   if (request.user) list.focus = static_cast<std::uint16_t>(*request.user - 1);
-  const VerdictCounts verdicts = ApplyVerdictFile(ReadVerdictFile(), storage);
+  std::string unread;
+  const VerdictCounts verdicts = ApplyVerdictFile(ReadVerdictFile(unread), storage);
+  // A script reading the TSV list sees no head: it is told on standard error.
+  if (!unread.empty() && request.form == PairForm::kTabSeparated) ErrorLine("twinsift: " + unread);
   ListOutput out;
   // Said on standard error too, since a script may read only the list.
   out.SetNotice(UsersLeftOutNotice(user_file_name, users_in_file, kMostUsers, "compared"));
@@ -126,6 +132,7 @@ void ComparePairs(const char* user_file_name, UserFile& file, const PairRequest&
   summary.users_left_out = users_in_file - list.user_count();
   summary.common_values = list.candidates.common_values;
   summary.awaiting = CountQuestions(list);
+  summary.verdicts_unread = std::move(unread);
   if (request.user) summary.focus = request.user;
   WritePairs(request, storage, summary, out);
 }

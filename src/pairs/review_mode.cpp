@@ -30,8 +30,7 @@ Journal HeldJournal() {
     case Journal::Outcome::kInUse:
       VerdictsStop(" is held by another review: not reviewed", kErrAccessDenied);
     case Journal::Outcome::kRefused:
-      VerdictsStop(" is a link, has other names, is another user's or is no file: not reviewed",
-                   kErrAccessDenied);
+      VerdictsStop(RefusalWords(journal.refusal) + ": not reviewed", kErrAccessDenied);
     case Journal::Outcome::kTooLarge:
       VerdictsStop(" holds more than 16 MiB: not reviewed", kInvalidDataExitCode);
     case Journal::Outcome::kFailed:
@@ -183,18 +182,17 @@ struct Tally {
     const std::string end(os::kScreenLineEnd);
     return "This review: " + Count(same, "pair judged one person", "pairs judged one person") +
            ", " + std::to_string(different) + " judged two people, " + std::to_string(skipped) +
-           " skipped, " + Count(taken_back, "answer", "answers") + " taken back; " +
+           " skipped;" + end + Count(taken_back, "answer", "answers") + " taken back; " +
            std::to_string(not_asked) + " left to judge." + end + std::string(kVerdictsFileName) +
-           " holds " +
-           Count(earlier() + same + different, "verdict", "verdicts") +
-           " that match their records: " + std::to_string(earlier_same + same) + " one person, " +
-           std::to_string(earlier_different + different) + " two people." + end;
+           " holds " + Count(earlier() + same + different, "verdict", "verdicts") +
+           " that match their records:" + end + std::to_string(earlier_same + same) +
+           " one person, " + std::to_string(earlier_different + different) + " two people." + end;
   }
 
-  // "so far" on a question's screen.
+  // A question's second line.
   std::string SoFar() const {
-    return std::to_string(same) + " same, " + std::to_string(different) + " different, " +
-           std::to_string(skipped) + " skipped so far";
+    return "So far: " + std::to_string(same) + " same, " + std::to_string(different) +
+           " different, " + std::to_string(skipped) + " skipped.";
   }
 };
 
@@ -204,10 +202,12 @@ void ShowHead(const char* user_file_name, std::size_t questions, MilliBits thres
   screen.Add("Review of ").Add(user_file_name).Add(": ");
   screen.Add(Count(questions, "pair", "pairs"))
       .EndLine(" to judge, the least certain first.")
-      .Add("A pair at or above the threshold of ")
+      .Add("A pair is listed at or above the threshold of ")
       .Add(Bits(threshold))
-      .EndLine(" bits is listed, one you judge one person always.");
-  screen.Add("Each answer is kept in ").Add(kVerdictsFileName).EndLine(" at once; u takes the last back.");
+      .EndLine(" bits, or once judged one")
+      .Add("person. Each answer is kept in ")
+      .Add(kVerdictsFileName)
+      .EndLine(" at once; u takes the last back.");
   if (tally.earlier() > 0) {
     screen.Add(Count(tally.earlier(), "verdict", "verdicts"))
         .Add(" of earlier reviews still ")
@@ -239,8 +239,7 @@ std::string Explained(const PairListStorage& list, const Question& question, std
                       std::uint64_t of, const Tally& tally, const PairText& text) {
   const std::string end(text.style.line_end);
   std::string out = "Question " + std::to_string(place) + " of " + std::to_string(of) +
-                    ": threshold " + Bits(list.threshold()) + " bits; " + tally.SoFar() + "." +
-                    end;
+                    ", threshold " + Bits(list.threshold()) + " bits." + end + tally.SoFar() + end;
   const ListedPair listed = Listed(list, question.pair);
   AppendPair(out, place, listed, text);
   if (listed.weights.rules != 0) {

@@ -35,6 +35,7 @@ constexpr Calls kSystemCalls = {
     .file_of_name = system::FileOfName,
     .terminate = Terminate,
     .open_journal = system::OpenJournal,
+    .explain_refusal = system::ExplainRefusal,
     .append = system::Append,
     .cut = system::Cut,
     .sync = system::Sync,

@@ -46,6 +46,29 @@ enum class Break {
   kNotShown,  // sent by another program, or not to an echoing terminal
 };
 
+// Why the system refuses a name as a file of the program's own user
+// (open_own_read's, open_journal's), and whose it is.
+enum class RefusalKind {
+  kUnknown,            // none of the below, or the system cannot say
+  kLink,               // a symbolic link (or a junction) to a file
+  kDanglingLink,       // a symbolic link to nothing
+  kOtherNames,         // a file with other names (hard links)
+  kAnotherUsers,       // another user's file
+  kReadOnly,           // a read-only file (Windows)
+  kDirectory,          // a directory
+  kSocket,             // a socket
+  kPipe,               // a FIFO
+  kDevice,             // a device
+  kReadOnlyDirectory,  // no such file, and the directory takes no new one
+};
+
+struct Refusal {
+  RefusalKind kind = RefusalKind::kUnknown;
+  // The owner's name (or number), where the system keeps owners; empty
+  // when it cannot say.
+  char owner[64] = {};
+};
+
 struct Calls {
   PathKind (*path_kind)(const char* name);
   // Opens an existing regular file for reading only, sharing it with
@@ -93,6 +116,9 @@ struct Calls {
   // it is, another program's open_journal of it comes back with kInUse.
   // Never waits.
   int (*open_journal)(const char* name, Handle* handle);
+  // Why `name` was refused as such a file: looked at afresh, never opened
+  // for reading or writing.
+  void (*explain_refusal)(const char* name, Refusal* refusal);
   // Writes all `size` bytes at the journal's end, or reports why not.
   IoResult (*append)(Handle handle, const unsigned char* bytes, std::size_t size);
   // Cuts the journal to `size` bytes.

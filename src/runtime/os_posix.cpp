@@ -8,7 +8,11 @@
 #endif
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
 
 #include "runtime/os.h"
 #include "runtime/os_shared.h"
@@ -92,7 +96,10 @@ int OpenRead(const char* name, Handle* handle) {
   constexpr int kFlags = O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
   int fd = OpenRetrying(name, kFlags | O_NOATIME);
   if (fd < 0 && errno == EPERM) fd = OpenRetrying(name, kFlags);
-  if (fd < 0) return IsSpecialFile(name) ? EACCES : errno;
+  if (fd < 0) {
+    const int error = errno;  // before the look at the name sets its own
+    return IsSpecialFile(name) ? EACCES : error;
+  }
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     CloseQuietly(fd);
@@ -103,11 +110,18 @@ int OpenRead(const char* name, Handle* handle) {
   return 0;
 }
 
+// A failed open of an own file: O_NOFOLLOW's answer to a link, a dangling
+// one too, is ELOOP, and a socket cannot be opened at all (ENXIO); both
+// are refused as no file of one's own.
+int RefusedOpen(const char* name) {
+  const int error = errno;
+  return error == ELOOP || IsSpecialFile(name) ? EACCES : error;
+}
+
 int OpenOwnRead(const char* name, Handle* handle) {
   constexpr int kFlags = O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
   const int fd = OpenRetrying(name, kFlags);
-  // O_NOFOLLOW's answer to a link: ELOOP.
-  if (fd < 0) return errno == ELOOP ? EACCES : errno;
+  if (fd < 0) return RefusedOpen(name);
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink > 1 ||
       info.st_uid != ::geteuid()) {
@@ -127,7 +141,7 @@ int OpenJournal(const char* name, Handle* handle) {
   int fd = OpenRetrying(name, kFlags | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
   const bool made_here = fd >= 0;
   if (fd < 0 && errno == EEXIST) fd = OpenRetrying(name, kFlags);
-  if (fd < 0) return errno == ELOOP ? EACCES : errno;
+  if (fd < 0) return RefusedOpen(name);
   struct stat info;
   int refused = 0;
   if (::fstat(fd, &info) != 0) {
@@ -145,6 +159,70 @@ int OpenJournal(const char* name, Handle* handle) {
   }
   *handle = fd;
   return 0;
+}
+
+namespace {
+
+RefusalKind KindOfRefused(const char* name, const struct stat& info) {
+  if (S_ISLNK(info.st_mode)) {
+    struct stat target;
+    return StatRetrying(name, &target) == 0 ? RefusalKind::kLink : RefusalKind::kDanglingLink;
+  }
+  if (S_ISDIR(info.st_mode)) return RefusalKind::kDirectory;
+  if (S_ISSOCK(info.st_mode)) return RefusalKind::kSocket;
+  if (S_ISFIFO(info.st_mode)) return RefusalKind::kPipe;
+  if (!S_ISREG(info.st_mode)) return RefusalKind::kDevice;
+  if (info.st_uid != ::geteuid()) return RefusalKind::kAnotherUsers;
+  if (info.st_nlink > 1) return RefusalKind::kOtherNames;
+  return RefusalKind::kUnknown;
+}
+
+// The user's name as /etc/passwd gives it ("name:password:uid:..."), or
+// "user " and the number. The program is linked statically, so the C
+// library's lookup, which loads the system's name services at run time,
+// is not used: a user known only to a directory service shows as a number.
+void NameOwner(uid_t owner, char (&into)[64]) {
+  std::snprintf(into, sizeof into, "user %lu", static_cast<unsigned long>(owner));
+  const int fd = OpenRetrying("/etc/passwd", O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return;
+  std::string text;
+  char chunk[4096];
+  for (ssize_t got; text.size() < (1u << 20) && (got = ::read(fd, chunk, sizeof chunk)) > 0;)
+    text.append(chunk, static_cast<std::size_t>(got));
+  CloseQuietly(fd);
+  const std::string uid = std::to_string(owner);
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line(text.data() + start, end - start);
+    const std::size_t first = line.find(':');
+    const std::size_t second = line.find(':', first + 1);
+    const std::size_t third = line.find(':', second + 1);
+    if (third != std::string_view::npos && line.substr(second + 1, third - second - 1) == uid &&
+        first > 0 && first < sizeof into) {
+      line.substr(0, first).copy(into, first);
+      into[first] = '\0';
+      return;
+    }
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+void ExplainRefusal(const char* name, Refusal* refusal) {
+  *refusal = {};
+  struct stat info;
+  int result;
+  do {
+    result = ::lstat(name, &info);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) {
+    if (errno == ENOENT && ::access(".", W_OK) != 0) refusal->kind = RefusalKind::kReadOnlyDirectory;
+    return;
+  }
+  refusal->kind = KindOfRefused(name, info);
+  NameOwner(info.st_uid, refusal->owner);
 }
 
 int Cut(Handle handle, std::uint64_t size) {

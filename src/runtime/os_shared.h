@@ -22,6 +22,7 @@ IoResult ReadAt(Handle handle, std::uint64_t offset, unsigned char* into, std::s
 IoResult DiscardFrom(Handle handle, std::uint64_t offset);
 IoResult Write(Handle handle, const unsigned char* bytes, std::size_t size);
 int OpenJournal(const char* name, Handle* handle);
+void ExplainRefusal(const char* name, Refusal* refusal);
 IoResult Append(Handle handle, const unsigned char* bytes, std::size_t size);
 int Cut(Handle handle, std::uint64_t size);
 int Sync(Handle handle);

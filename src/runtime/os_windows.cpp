@@ -175,6 +175,61 @@ int OpenJournal(const char* name, Handle* handle) {
   return 0;
 }
 
+namespace {
+
+// The owner's account name, where the file system keeps owners.
+void NameOwner(HANDLE file, char (&into)[64]) {
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (::GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                        nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+    return;
+  }
+  char domain[256];
+  DWORD name_size = sizeof into;
+  DWORD domain_size = sizeof domain;
+  SID_NAME_USE use;
+  if (owner == nullptr ||
+      !::LookupAccountSidA(nullptr, owner, into, &name_size, domain, &domain_size, &use)) {
+    into[0] = '\0';
+  }
+  ::LocalFree(descriptor);
+}
+
+}  // namespace
+
+// Looked at through a handle that may neither read nor write, opened as
+// the name itself (a reparse point, a directory too).
+void ExplainRefusal(const char* name, Refusal* refusal) {
+  *refusal = {};
+  const HANDLE file = ::CreateFileA(
+      name, READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) {
+      const DWORD directory = ::GetFileAttributesA(".");
+      if (directory != INVALID_FILE_ATTRIBUTES && (directory & FILE_ATTRIBUTE_READONLY) != 0)
+        refusal->kind = RefusalKind::kReadOnlyDirectory;
+    }
+    return;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (::GetFileType(file) == FILE_TYPE_DISK && ::GetFileInformationByHandle(file, &info)) {
+    const DWORD attributes = info.dwFileAttributes;
+    refusal->kind = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? RefusalKind::kLink
+                    : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0   ? RefusalKind::kDirectory
+                    : OwnedByAnother(file)                           ? RefusalKind::kAnotherUsers
+                    : info.nNumberOfLinks > 1                        ? RefusalKind::kOtherNames
+                    : (attributes & FILE_ATTRIBUTE_READONLY) != 0    ? RefusalKind::kReadOnly
+                                                                     : RefusalKind::kUnknown;
+  } else {
+    refusal->kind = RefusalKind::kDevice;
+  }
+  NameOwner(file, refusal->owner);
+  ::CloseHandle(file);
+}
+
 // No other program writes the journal while it is held: its end is its
 // size.
 IoResult Append(Handle handle, const unsigned char* bytes, std::size_t size) {

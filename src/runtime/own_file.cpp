@@ -22,10 +22,50 @@ OwnFile::Outcome ReadWhole(os::Handle handle, std::size_t most, std::string& byt
 
 }  // namespace
 
+std::string RefusalWords(const os::Refusal& refusal) {
+  using os::RefusalKind;
+  std::string words;
+  switch (refusal.kind) {
+    case RefusalKind::kLink:
+      words = " is a link";
+      break;
+    case RefusalKind::kDanglingLink:
+      words = " is a link to nothing";
+      break;
+    case RefusalKind::kOtherNames:
+      words = " has other names";
+      break;
+    case RefusalKind::kAnotherUsers:
+      words = " is another user's";
+      break;
+    case RefusalKind::kReadOnly:
+      words = " is read-only";
+      break;
+    case RefusalKind::kDirectory:
+      words = " is a directory";
+      break;
+    case RefusalKind::kSocket:
+      words = " is a socket";
+      break;
+    case RefusalKind::kPipe:
+      words = " is a FIFO";
+      break;
+    case RefusalKind::kDevice:
+      words = " is a device, no file";
+      break;
+    case RefusalKind::kReadOnlyDirectory:
+      return " cannot be made: the directory is read-only";
+    case RefusalKind::kUnknown:
+      words = " is a link, has other names, is another user's or is no file";
+      break;
+  }
+  if (refusal.owner[0] != '\0') words += std::string(", owned by ") + refusal.owner;
+  return words;
+}
+
 OwnFile ReadOwnFile(const char* name, std::size_t most) {
   OwnFile file;
   const os::Calls& calls = os::Os();
-  if (calls.path_kind(name) == os::PathKind::kNone) return file;
   os::Handle handle;
   if (const int error = calls.open_own_read(name, &handle); error != 0) {
     // A file that went away between the look and the open is none.
@@ -34,6 +74,7 @@ OwnFile ReadOwnFile(const char* name, std::size_t most) {
                    : number == kErrAccessDenied ? OwnFile::Outcome::kRefused
                                                 : OwnFile::Outcome::kFailed;
     file.error = error;
+    if (file.outcome == OwnFile::Outcome::kRefused) calls.explain_refusal(name, &file.refusal);
     return file;
   }
   file.outcome = ReadWhole(handle, most, file.bytes, file.error);
@@ -51,6 +92,8 @@ Journal OpenJournal(const char* name, std::size_t most) {
                           ? Journal::Outcome::kRefused
                           : Journal::Outcome::kFailed;
     journal.error = error;
+    if (journal.outcome == Journal::Outcome::kRefused)
+      calls.explain_refusal(name, &journal.refusal);
     return journal;
   }
   switch (ReadWhole(journal.handle, most, journal.bytes, journal.error)) {

@@ -24,7 +24,12 @@ struct OwnFile {
   Outcome outcome = Outcome::kNone;
   std::string bytes;
   int error = 0;
+  os::Refusal refusal;  // why, for kRefused
 };
+
+// What is wrong with a refused file, in words that follow its name: " is
+// a link, owned by mallory".
+std::string RefusalWords(const os::Refusal& refusal);
 
 OwnFile ReadOwnFile(const char* name, std::size_t most);
 
@@ -42,6 +47,7 @@ struct Journal {
   os::Handle handle = os::kNoChannel;
   std::string bytes;
   int error = 0;
+  os::Refusal refusal;  // why, for kRefused
 };
 
 // Closed again on every outcome but kOpen.

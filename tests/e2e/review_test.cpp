@@ -136,15 +136,15 @@ TEST(Review, AHundredAnswersFromAScriptAndTheListFollowsThem) {
   // "Question 1 of N": N questions in all, N - 100 left.
   const std::size_t first = review.screen.find("\nQuestion 1 of ");
   ASSERT_NE(first, std::string::npos) << review.screen.substr(0, 600);
-  const std::string total = review.screen.substr(first + 15, review.screen.find(':', first) - first - 15);
+  const std::string total = review.screen.substr(first + 15, review.screen.find(',', first) - first - 15);
   const std::size_t left = std::stoul(total) - 100;
-  EXPECT_NE(review.screen.find("\nQuestion 100 of " + total + ": threshold "), std::string::npos);
-  EXPECT_NE(review.screen.find("; 50 same, 49 different, 0 skipped so far.\n"), std::string::npos);
+  EXPECT_NE(review.screen.find("\nQuestion 100 of " + total + ", threshold "), std::string::npos);
+  EXPECT_NE(review.screen.find("\nSo far: 50 same, 49 different, 0 skipped.\n"), std::string::npos);
   EXPECT_NE(review.screen.find("This review: 50 pairs judged one person, 50 judged two people, 0 "
-                               "skipped, 0 answers taken back; " +
+                               "skipped;\n0 answers taken back; " +
                                std::to_string(left) +
                                " left to judge.\nTWINSIFT.REV holds 100 verdicts that match "
-                               "their records: 50 one person, 50 two people.\n"),
+                               "their records:\n50 one person, 50 two people.\n"),
             std::string::npos)
       << review.screen.substr(review.screen.size() - 300);
   EXPECT_FALSE(dir.Exists("TWINSIFT.DUP"));
@@ -199,15 +199,15 @@ TEST(Review, SkipQuitAndAnAnswerThatIsNone) {
   EXPECT_EQ(asked[2], asked[3]);
   EXPECT_EQ(dir.Read("TWINSIFT.REV"), std::string(kHeader) + VerdictLine(users, asked[3], "same"));
   EXPECT_NE(review.screen.find("This review: 1 pair judged one person, 0 judged two people, 1 "
-                               "skipped, 0 answers taken back; "),
+                               "skipped;\n0 answers taken back; "),
             std::string::npos)
       << review.screen;
 }
 
 // From a script, y then u takes the verdict back: the journal says so in a
 // line of its own, the pair is asked again at once, and the list does not
-// confirm it. A skip is taken back as well. A u with nothing of this review to take back is said, and
-// the question stands.
+// confirm it. A skip is taken back as well. A u with nothing of this
+// review to take back is said, and the question stands.
 TEST(Review, UndoTakesTheLastAnswerBack) {
   TempDir dir;
   const std::vector<UserFields> users = RegisteredTwice();
@@ -225,7 +225,7 @@ TEST(Review, UndoTakesTheLastAnswerBack) {
                                           VerdictLine(users, asked[0], "same") +
                                           VerdictLine(users, asked[0], "undone"));
   EXPECT_NE(review.screen.find("This review: 0 pairs judged one person, 0 judged two people, 0 "
-                               "skipped, 2 answers taken back; "),
+                               "skipped;\n2 answers taken back; "),
             std::string::npos)
       << review.screen;
   const RunResult list = RunOn(dir, UserFileBytes(users), Arguments({"--pairs=tsv", "--all"}));
@@ -273,11 +273,11 @@ TEST(Review, OnATerminalOneKeyAnswers) {
         << review.screen;
     // The break shows what the review had done.
     const std::size_t cut = review.screen.rfind("^C\r\nThis review: 1 pair judged one person, 1 "
-                                                "judged two people, 0 skipped, 0 answers taken "
-                                                "back; ");
+                                                "judged two people, 0 skipped;\r\n0 answers "
+                                                "taken back; ");
     ASSERT_NE(cut, std::string::npos) << review.screen;
     EXPECT_NE(review.screen.find(" left to judge.\r\nTWINSIFT.REV holds 2 verdicts that match "
-                                 "their records: 1 one person, 1 two people.\r\n",
+                                 "their records:\r\n1 one person, 1 two people.\r\n",
                                  cut),
               std::string::npos);
   } else {
@@ -312,7 +312,7 @@ TEST(Review, ABreakWhileItWaitsKeepsTheAnswersGiven) {
   review.Interrupt();
   EXPECT_EQ(review.Finish(), 255);
   EXPECT_NE(review.screen().find("^C\nThis review: 1 pair judged one person, 0 judged two people, "
-                                 "0 skipped, 0 answers taken back; "),
+                                 "0 skipped;\n0 answers taken back; "),
             std::string::npos)
       << review.screen();
   const std::vector<Records> asked = QuestionsAsked(review.screen());
@@ -390,42 +390,6 @@ TEST(Review, ASecondReviewIsRefused) {
   EXPECT_EQ(dir.Read("TWINSIFT.REV"), kHeader);
   EXPECT_EQ(first.Finish(), 0);
   EXPECT_EQ(dir.Read("TWINSIFT.REV"), kHeader);
-}
-
-// Another user could point the review's writes at a file of his choosing:
-// a link, a file with other names and another user's file are refused
-// with status 5, and left as they are.
-TEST(Review, ALinkAnotherNameOrAnotherOwnersFileIsRefused) {
-  if (TargetIsWindows()) GTEST_SKIP() << "links and owners made here are Linux ones";
-  TempDir dir;
-  const std::vector<UserFields> users = RegisteredTwice();
-  const std::string refused =
-      "twinsift: TWINSIFT.REV is a link, has other names, is another user's or is no file: "
-      "not reviewed\n";
-  const std::string theirs = std::string(kHeader);
-  dir.Write("theirs", theirs);
-  ASSERT_EQ(::symlink("theirs", (dir / "TWINSIFT.REV").c_str()), 0);
-  RunResult review = RunOn(dir, UserFileBytes(users), Answering("y\n"));
-  EXPECT_EQ(review.exit_code, 5);
-  EXPECT_EQ(review.errors, refused);
-  ASSERT_EQ(::unlink((dir / "TWINSIFT.REV").c_str()), 0);
-  ASSERT_EQ(::symlink("nowhere", (dir / "TWINSIFT.REV").c_str()), 0);
-  review = RunOn(dir, UserFileBytes(users), Answering("y\n"));
-  EXPECT_EQ(review.exit_code, 5);
-  EXPECT_FALSE(dir.Exists("nowhere"));
-  ASSERT_EQ(::unlink((dir / "TWINSIFT.REV").c_str()), 0);
-  ASSERT_EQ(::link((dir / "theirs").c_str(), (dir / "TWINSIFT.REV").c_str()), 0);
-  review = RunOn(dir, UserFileBytes(users), Answering("y\n"));
-  EXPECT_EQ(review.exit_code, 5);
-  EXPECT_EQ(review.errors, refused);
-  ASSERT_EQ(::unlink((dir / "theirs").c_str()), 0);
-  if (::geteuid() == 0) {
-    ASSERT_EQ(::chown((dir / "TWINSIFT.REV").c_str(), kAnotherUser, kAnotherUser), 0);
-    review = RunOn(dir, UserFileBytes(users), Answering("y\n"));
-    EXPECT_EQ(review.exit_code, 5);
-    EXPECT_EQ(review.errors, refused);
-  }
-  EXPECT_EQ(dir.Read("TWINSIFT.REV"), theirs);
 }
 
 // A disk that fills (here a file-size limit) in the third verdict's write:

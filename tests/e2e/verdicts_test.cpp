@@ -1,8 +1,12 @@
 // twinsift --pairs and the operator's verdicts in TWINSIFT.REV.
+#include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "e2e_support.h"
 
@@ -173,35 +177,85 @@ TEST(Verdicts, AMalformedFileIsRefusedAndATornLineSaid) {
   EXPECT_EQ(dir.Read("TWINSIFT.REV"), torn);
 }
 
+// The name the program gives a file's owner: /etc/passwd's, or the number.
+std::string OwnerName(uid_t uid) {
+  const struct passwd* entry = ::getpwuid(uid);
+  return entry != nullptr ? entry->pw_name : "user " + std::to_string(uid);
+}
+
 // Another user could point the list at a file of his choosing, or plant
-// verdicts that hide a pair: a link, a file with other names and another
-// user's file are refused with status 5.
-TEST(Verdicts, ALinkAnotherNameOrAnotherOwnersFileIsRefused) {
+// verdicts that hide a pair, in a directory others may write: a link (to
+// a file or to nothing), a file with other names, a socket, a directory
+// and another user's file are refused. The list is then made without
+// verdicts, as if there were none, its head first saying why and whose
+// the file is (standard error says it for a TSV list); a review refuses
+// it with status 5, saying the same. A read-only directory is said as
+// such. Nothing planted is written.
+TEST(Verdicts, ARefusedFileIsPassedOverByTheListAndRefusedByAReview) {
   if (TargetIsWindows()) GTEST_SKIP() << "links and owners made here are Linux ones";
   TempDir dir;
   const std::vector<UserFields> users = AmongStrangers(kUsers);
   const std::string verdicts = VerdictsOn(users);
-  const std::string refused =
-      "twinsift: TWINSIFT.REV is a link, has other names, is another user's or is no file: "
-      "not read\n";
+  const RunResult without = RunOn(dir, UserFileBytes(users), Arguments({"--pairs"}));
+  const std::string rev = dir / "TWINSIFT.REV";
+  const std::string me = OwnerName(::geteuid());
   dir.Write("real.rev", verdicts);
-  ASSERT_EQ(::symlink("real.rev", (dir / "TWINSIFT.REV").c_str()), 0);
-  const RunResult link = RunOn(dir, UserFileBytes(users), Arguments({"--pairs"}));
-  EXPECT_EQ(link.exit_code, 5);
-  EXPECT_EQ(link.errors, refused);
-  ASSERT_EQ(::unlink((dir / "TWINSIFT.REV").c_str()), 0);
-  ASSERT_EQ(::link((dir / "real.rev").c_str(), (dir / "TWINSIFT.REV").c_str()), 0);
-  const RunResult named = RunOn(dir, UserFileBytes(users), Arguments({"--pairs"}));
-  EXPECT_EQ(named.exit_code, 5);
-  EXPECT_EQ(named.errors, refused);
-  ASSERT_EQ(::unlink((dir / "real.rev").c_str()), 0);
+  struct Case {
+    std::function<void()> plant;
+    std::string words;
+  };
+  std::vector<Case> cases = {
+      {[&] { ASSERT_EQ(::symlink("real.rev", rev.c_str()), 0); }, " is a link, owned by " + me},
+      {[&] { ASSERT_EQ(::symlink("nowhere", rev.c_str()), 0); },
+       " is a link to nothing, owned by " + me},
+      {[&] { ASSERT_EQ(::link((dir / "real.rev").c_str(), rev.c_str()), 0); },
+       " has other names, owned by " + me},
+      {[&] {
+         const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         struct sockaddr_un address {};
+         address.sun_family = AF_UNIX;
+         ASSERT_LT(rev.size(), sizeof address.sun_path);
+         rev.copy(address.sun_path, rev.size());
+         ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         ::close(listening);
+       },
+       " is a socket, owned by " + me},
+      {[&] { ASSERT_EQ(::mkdir(rev.c_str(), 0700), 0); }, " is a directory, owned by " + me},
+  };
   if (::geteuid() == 0) {
-    ASSERT_EQ(::chown((dir / "TWINSIFT.REV").c_str(), kAnotherUser, kAnotherUser), 0);
-    const RunResult owned = RunOn(dir, UserFileBytes(users), Arguments({"--pairs"}));
-    EXPECT_EQ(owned.exit_code, 5);
-    EXPECT_EQ(owned.errors, refused);
+    cases.push_back({[&] {
+                       dir.Write("TWINSIFT.REV", verdicts);
+                       ASSERT_EQ(::chown(rev.c_str(), kAnotherUser, kAnotherUser), 0);
+                     },
+                     " is another user's, owned by " + OwnerName(kAnotherUser)});
   }
-  EXPECT_EQ(dir.Read("TWINSIFT.REV"), verdicts);
+  for (const Case& planted : cases) {
+    planted.plant();
+    const RunResult list = RunOn(dir, UserFileBytes(users), Arguments({"--pairs"}));
+    EXPECT_EQ(list.exit_code, 0) << planted.words;
+    EXPECT_EQ(list.errors, without.errors);
+    EXPECT_EQ(list.screen,
+              "TWINSIFT.REV" + planted.words + ": its verdicts were not read.\n" + without.screen);
+    const RunResult tsv = RunOn(dir, UserFileBytes(users), Arguments({"--pairs=tsv"}));
+    EXPECT_EQ(tsv.errors, "twinsift: TWINSIFT.REV" + planted.words + ": its verdicts were not read.\n");
+    const RunResult review = RunOn(dir, UserFileBytes(users), Arguments({"--review"}));
+    EXPECT_EQ(review.exit_code, 5);
+    EXPECT_EQ(review.errors, "twinsift: TWINSIFT.REV" + planted.words + ": not reviewed\n");
+    EXPECT_FALSE(dir.Exists("nowhere"));
+    EXPECT_EQ(dir.Read("real.rev"), verdicts);
+    if (::rmdir(rev.c_str()) != 0) {
+      ASSERT_EQ(::unlink(rev.c_str()), 0);
+    }
+  }
+  if (::geteuid() != 0) {  // root writes any directory
+    dir.Write("USERFILE.DAT", UserFileBytes(users));
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0555), 0);
+    const RunResult review = RunTwinsift(dir.path(), Arguments({"--review"}));
+    ::chmod(dir.path().c_str(), 0755);
+    EXPECT_EQ(review.exit_code, 5);
+    EXPECT_EQ(review.errors,
+              "twinsift: TWINSIFT.REV cannot be made: the directory is read-only: not reviewed\n");
+  }
 }
 
 }  // namespace

@@ -119,6 +119,7 @@ QuestionOrder::QuestionOrder(std::vector<Question> questions, const Groups& grou
   std::vector<std::uint32_t> next(from_.begin(), from_.end() - 1);
   IndexMembers();
   places_.resize(questions_.size());
+  skipped_.assign(questions_.size(), 0);
   heap_.reserve(questions_.size());
   for (std::uint32_t n = 0; n < questions_.size(); ++n) {
     by_user_[next[questions_[n].pair.a]++] = n;
@@ -155,8 +156,7 @@ const Question* QuestionOrder::Next() {
     const auto order = static_cast<std::uint32_t>(top >> kQuestionBits);
     const auto stage = static_cast<Stage>(top >> (kOrderBits + kQuestionBits));
     const Place place = places_[question];
-    if (place.stage == stage && place.order == order && stage != Stage::kAnswered)
-      return &questions_[question];
+    if (place.stage == stage && place.order == order) return &questions_[question];
     std::pop_heap(heap_.begin(), heap_.end(), std::greater<>());
     heap_.pop_back();
   }
@@ -168,7 +168,7 @@ void QuestionOrder::Move(std::uint32_t question, Stage stage, std::uint32_t orde
   if (place.stage == Stage::kAnswered) ++unanswered_;
   if (stage == Stage::kAnswered) --unanswered_;
   place = {stage, order};
-  if (stage == Stage::kAnswered) return;
+  if (stage == Stage::kAnswered || stage == Stage::kLeft) return;
   heap_.push_back(std::uint64_t{static_cast<std::uint8_t>(stage)} << (kOrderBits + kQuestionBits) |
                   std::uint64_t{order} << kQuestionBits | question);
   std::push_heap(heap_.begin(), heap_.end(), std::greater<>());
@@ -178,10 +178,15 @@ void QuestionOrder::Answered(bool same_person, bool skipped) {
   const Question* asked = Next();
   if (asked == nullptr) return;
   const auto question = static_cast<std::uint32_t>(asked - questions_.data());
-  steps_.push_back({question, same_person && !skipped, changes_.size()});
+  steps_.push_back({question, same_person && !skipped, skipped_[question] != 0, changes_.size()});
   changes_.push_back({question, places_[question]});
   if (skipped) {
-    Move(question, Stage::kWaiting, waiting_order_++);
+    if (skipped_[question] != 0) {
+      Move(question, Stage::kLeft, 0);
+    } else {
+      skipped_[question] = 1;
+      Move(question, Stage::kWaiting, waiting_order_++);
+    }
     return;
   }
   Move(question, Stage::kAnswered, 0);
@@ -249,6 +254,7 @@ const Question* QuestionOrder::TakeBack() {
   for (std::size_t n = changes_.size(); n-- > step.changes_from;)
     Move(changes_[n].question, changes_[n].before.stage, changes_[n].before.order);
   changes_.resize(step.changes_from);
+  skipped_[step.question] = step.skipped_before ? 1 : 0;
   Move(step.question, Stage::kTakenBack, taken_back_order_--);
   return &questions_[step.question];
 }

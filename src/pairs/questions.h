@@ -18,7 +18,8 @@
 // After a pair is judged the same, the other pairs of the group it now
 // belongs to come next where their probability lies from 0.05 to 0.95;
 // the rest of that group wait. A skipped pair waits too: the waiting are
-// asked when all the rest have been, in the order they were put aside.
+// asked when all the rest have been, in the order they were put aside. A
+// pair skipped twice is left for another review.
 // An answer taken back (undone) is asked again at once.
 #pragma once
 
@@ -57,7 +58,8 @@ class QuestionOrder {
 
   // The question to ask now, or none when every one has been answered.
   const Question* Next();
-  // Questions not yet answered, the one asked now among them.
+  // Questions not yet answered, the one asked now and those left for
+  // another review among them.
   std::size_t unanswered() const { return unanswered_; }
   // The answer to Next(): same, different or skipped.
   void Answered(bool same_person, bool skipped);
@@ -67,7 +69,7 @@ class QuestionOrder {
   const Question* TakeBack();
 
  private:
-  enum class Stage : std::uint8_t { kTakenBack, kOffered, kInTurn, kWaiting, kAnswered };
+  enum class Stage : std::uint8_t { kTakenBack, kOffered, kInTurn, kWaiting, kAnswered, kLeft };
   struct Place {
     Stage stage;
     std::uint32_t order;  // within its stage
@@ -79,6 +81,7 @@ class QuestionOrder {
   struct Step {
     std::uint32_t question;
     bool same_person;
+    bool skipped_before;
     std::size_t changes_from;  // its changes: changes_[changes_from..]
   };
 
@@ -96,6 +99,7 @@ class QuestionOrder {
   std::vector<std::uint32_t> member_from_;
   std::vector<std::uint16_t> members_;
   std::vector<Place> places_;
+  std::vector<std::uint8_t> skipped_;  // per question: skipped once
   // A heap of (stage, order, question), stale entries passed over.
   std::vector<std::uint64_t> heap_;
   std::vector<Step> steps_;

@@ -121,7 +121,7 @@ TEST(QuestionOrder, AGroupsPairsAfterSameTheSkippedLastAndTakenBackFirst) {
   EXPECT_EQ(order.unanswered(), 0u);
 }
 
-TEST(QuestionOrder, AfterSameThenSkipTheGroupsRestAndTheSkippedWaitInTurn) {
+TEST(QuestionOrder, ASkippedPairWaitsOnceAndIsThenLeft) {
   Groups groups;
   groups.group_of.assign(7, 0);
   groups.group_of[0] = groups.group_of[2] = 1;
@@ -134,9 +134,17 @@ TEST(QuestionOrder, AfterSameThenSkipTheGroupsRestAndTheSkippedWaitInTurn) {
   while (const Question* next = order.Next()) {
     asked.emplace_back(next->pair.a, next->pair.b);
     const bool first = asked.size() == 1;
-    order.Answered(first, asked.size() == 3);
+    order.Answered(first, asked.size() == 3 || asked.size() == 6);
   }
+  // Skipped twice, 3 and 4 are left for another review.
   EXPECT_EQ(asked, (std::vector<Users>{{0, 1}, {1, 2}, {3, 4}, {5, 6}, {0, 2}, {3, 4}}));
+  EXPECT_EQ(order.unanswered(), 1u);
+  // Taken back, the second skip asks it again.
+  ASSERT_NE(order.TakeBack(), nullptr);
+  ASSERT_NE(order.Next(), nullptr);
+  EXPECT_EQ(Users(order.Next()->pair.a, order.Next()->pair.b), Users(3, 4));
+  order.Answered(false, true);
+  EXPECT_EQ(order.Next(), nullptr);
 }
 
 TEST(AnswerOf, OneLetterInEitherCase) {

@@ -240,6 +240,19 @@ TEST(Review, UndoTakesTheLastAnswerBack) {
   EXPECT_NE(again.screen.find("\nQuestion 1 of "), std::string::npos);
 }
 
+// A new TWINSIFT.REV is its owner's to read and write, whatever the umask
+// would leave of that.
+TEST(Review, ANewJournalIsForItsOwnerWhateverTheUmask) {
+  if (TargetIsWindows()) GTEST_SKIP() << "Windows keeps no modes";
+  TempDir dir;
+  const std::vector<UserFields> users = RegisteredTwice();
+  const mode_t before = ::umask(0277);
+  const RunResult review = RunOn(dir, UserFileBytes(users), Answering("y\n"));
+  ::umask(before);
+  EXPECT_EQ(review.exit_code, 0) << review.errors;
+  EXPECT_EQ(ModeOf(dir / "TWINSIFT.REV"), 0600u);
+}
+
 // An answer line past 4096 bytes is no answer: the review ends with 13 and
 // says why, the verdicts given before it kept.
 TEST(Review, AnAnswerPast4KiBEndsIt) {

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 
 #include "e2e_support.h"
 
@@ -72,6 +73,40 @@ TEST(Verdicts, TheListFollowsTheOperatorsVerdicts) {
   const RunResult plain = RunOn(dir, UserFileBytes(users));
   EXPECT_EQ(plain.exit_code, 0);
   EXPECT_EQ(plain.errors, "");
+}
+
+// One person's three records, 201 to 203, and a fourth that shares only
+// her surname. Judged the same, 203 and 204 is confirmed far below the
+// threshold and joins the group, numbered as it is, a group of four that
+// shows all its pairs; judged two people, 201 and 203 is not among them.
+TEST(Verdicts, InAGroupOfFourADifferentPairIsLeftOutAndAConfirmedOneJoins) {
+  TempDir dir;
+  const std::vector<UserFields> users = AmongStrangers({
+      {"Olga Brandt", "amber11", "312-555-0140", 140500},
+      {"Olga Brandt", "amber12", "312-555-0140", 140500},
+      {"Olga Brandt", "amber13", "312-555-0140", 140500},
+      {"Petra Brandt", "quill8", "918-555-0777", 151000},
+  });
+  dir.Write("TWINSIFT.REV", std::string("twinsift verdicts 1\n") +
+                                Line(201, 203, "different", FingerprintOf(users[200], users[202])) +
+                                Line(203, 204, "same", FingerprintOf(users[202], users[203])));
+  const RunResult tsv = RunOn(dir, UserFileBytes(users), Arguments({"--pairs=tsv"}));
+  EXPECT_EQ(tsv.exit_code, 0);
+  using Records = std::pair<std::string, std::string>;
+  std::map<Records, std::vector<std::string>> rows;
+  for (const std::vector<std::string>& row : TsvRows(tsv.screen))
+    rows[{row[kRecord1], row[kRecord2]}] = row;
+  EXPECT_EQ(rows.count({"201", "203"}), 0u);
+  const std::vector<Records> shown = {{"201", "202"}, {"201", "204"}, {"202", "203"},
+                                      {"202", "204"}, {"203", "204"}};
+  for (const Records& records : shown)
+    ASSERT_EQ(rows.count(records), 1u) << records.first << " " << records.second << tsv.screen;
+  const std::string group = rows[{"201", "202"}][kGroup];
+  EXPECT_NE(group, "");
+  for (const Records& records : shown)
+    EXPECT_EQ(rows[records][kGroup], group) << records.first << " " << records.second;
+  const std::vector<std::string>& confirmed = rows[{"203", "204"}];
+  EXPECT_EQ(confirmed[kStatus], "confirmed");
 }
 
 // Two users who share no value, so no candidates, judged the same: the list

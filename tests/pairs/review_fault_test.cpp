@@ -224,6 +224,23 @@ TEST(ReviewFaultAtN, ANewJournalAndItsDirectoryAreSyncedBeforeTheFirstQuestion) 
   ADD_FAILURE() << "no call of the review was the directory's sync";
 }
 
+// A torn last line is cut off, and the cut synced, before the first
+// answer is read: a verdict appended after it must not follow a torn line
+// a power cut brings back.
+TEST(ReviewFaultAtN, ATornLineIsCutAndSyncedBeforeTheFirstQuestion) {
+  testing::TempDir dir;
+  const std::string kept = "twinsift verdicts 1\n1\t2\tdifferent\t2026-12-30\t00000000\n";
+  dir.Write("USERFILE.DAT", UserFileOfTwins());
+  dir.Write("TWINSIFT.REV", kept + "3\t4\tsa");
+  const Outcome run = Review(dir, Fault::kNone, 0);
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(run.events.substr(0, 2), "sa") << run.events;
+  EXPECT_EQ(run.journal.substr(0, kept.size()), kept);
+  for (std::size_t at = run.journal.find("\tsa"); at != std::string::npos;
+       at = run.journal.find("\tsa", at + 1))
+    EXPECT_EQ(run.journal.substr(at, 6), "\tsame\t") << run.journal;
+}
+
 // The disk takes no sync from the first question on: the first verdict is
 // appended, its sync fails, and it is cut back before the review stops with
 // the disk's error, so the journal holds no verdict the disk may not hold.

@@ -134,6 +134,10 @@ TEST(Fingerprint, OfBothRecordsAsTheyWereJudged) {
   EXPECT_EQ(LowerHex(Fingerprint(longer, other)), kAnnFirst);
   EXPECT_EQ(LowerHex(Fingerprint(other, ann)),
             "745df08c25a684b79b9141272b7dcdd03e883d93e3b72ca06d78053b9354e022");
+  // The phone's blanks are trimmed after it is cut to 12 characters.
+  const UserRec padded{"Ann Lee", "pw1", " 212-555-0101", 140000};
+  const UserRec cut{"Ann Lee", "pw1", "212-555-010", 140000};
+  EXPECT_EQ(LowerHex(Fingerprint(padded, other)), LowerHex(Fingerprint(cut, other)));
   const UserRec moved{"Ann Lee", "pw1", "212-555-0102", 140000};
   EXPECT_NE(LowerHex(Fingerprint(moved, other)), kAnnFirst);
 }

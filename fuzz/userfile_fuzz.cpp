@@ -102,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     ListPairs("USERFILE.DAT", user_file_access, PairRequest{PairForm::kText, true, {}});
     Require(whole_records);
-    Require(screen.ends_with(" follow the groups.\n"));
+    Require(screen.find(" follow the groups.\n") != std::string::npos);
+    Require(screen.ends_with(" for the operator's verdict (--review).\n"));
     for (const char c : screen)
       Require(static_cast<unsigned char>(c) >= 0x20 || c == '\n');
   } catch (const Stopped& stop) {

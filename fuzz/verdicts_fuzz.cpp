@@ -35,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   again += '\n';
   for (const Verdict& verdict : file.verdicts) {
     Require(verdict.record_1 >= 1 && verdict.record_1 < verdict.record_2);
-    Require(verdict.judged == Judged::kSame || verdict.judged == Judged::kDifferent);
+    // kNot is a verdict taken back ("undone").
+    Require(verdict.judged == Judged::kSame || verdict.judged == Judged::kDifferent ||
+            verdict.judged == Judged::kNot);
     again += VerdictLine(verdict, {31, 12, 2026});
   }
   const VerdictFile reread = ParseVerdicts(again);

@@ -270,8 +270,10 @@ int Create(const char* name, const char* keep_apart_from, Handle* handle) {
   int fd = OpenRetrying(name, kFlags | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
   if (fd < 0 && errno == EEXIST) {
     made_here = false;
-    // Asked before the open, which a FIFO without a reader refuses.
-    if (OwnedByAnother(name)) return EACCES;
+    // A FIFO's owner is asked before the open, which refuses a FIFO
+    // without a reader; a file's after it, of the file opened, so that no
+    // file swapped in meanwhile escapes the question.
+    if (IsSpecialFile(name) && OwnedByAnother(name)) return EACCES;
     fd = OpenRetrying(name, kFlags);
   }
   // O_NOFOLLOW's answer to a link: ELOOP, which elsewhere means a path

@@ -293,5 +293,43 @@ TEST(Verdicts, ARefusedFileIsPassedOverByTheListAndRefusedByAReview) {
   }
 }
 
+// Under Wine, which shows a file without write permission as read-only and
+// a file of another Unix user as another owner's: a review refuses a
+// read-only TWINSIFT.REV, which the list still reads, and both refuse
+// another user's, the list passing it over with its owner named.
+TEST(Verdicts, OnWindowsAReadOnlyOrAnotherUsersFileIsRefused) {
+  if (!TargetIsWindows()) GTEST_SKIP() << "Wine's read-only and owners";
+  TempDir dir;
+  const std::vector<UserFields> users = AmongStrangers(kUsers);
+  const std::string verdicts = VerdictsOn(users);
+  const std::string rev = dir / "TWINSIFT.REV";
+  dir.Write("TWINSIFT.REV", verdicts);
+  ASSERT_EQ(::chmod(rev.c_str(), 0444), 0);
+  const RunResult list = RunOn(dir, UserFileBytes(users), Arguments({"--pairs"}));
+  EXPECT_EQ(list.exit_code, 0);
+  EXPECT_NE(list.screen.find("1 pair the operator judged two people is not listed."),
+            std::string::npos)
+      << list.screen;
+  const RunResult review = RunOn(dir, UserFileBytes(users), Arguments({"--review"}));
+  EXPECT_EQ(review.exit_code, 5);
+  EXPECT_TRUE(review.errors.starts_with("twinsift: TWINSIFT.REV is read-only")) << review.errors;
+  EXPECT_TRUE(review.errors.ends_with(": not reviewed\n")) << review.errors;
+  ASSERT_EQ(::chmod(rev.c_str(), 0600), 0);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(rev.c_str(), kAnotherUser, kAnotherUser), 0);
+    const RunResult passed = RunOn(dir, UserFileBytes(users), Arguments({"--pairs"}));
+    EXPECT_EQ(passed.exit_code, 0);
+    EXPECT_TRUE(passed.screen.starts_with("TWINSIFT.REV is another user's, owned by "))
+        << passed.screen.substr(0, 200);
+    EXPECT_NE(passed.screen.find(": its verdicts were not read."), std::string::npos);
+    EXPECT_EQ(passed.screen.find("judged two people is not listed"), std::string::npos);
+    const RunResult refused = RunOn(dir, UserFileBytes(users), Arguments({"--review"}));
+    EXPECT_EQ(refused.exit_code, 5);
+    EXPECT_TRUE(refused.errors.starts_with("twinsift: TWINSIFT.REV is another user's, owned by "))
+        << refused.errors;
+  }
+  EXPECT_EQ(dir.Read("TWINSIFT.REV"), verdicts);
+}
+
 }  // namespace
 }  // namespace twinsift::e2e

@@ -933,7 +933,7 @@ Planted Plant(const Mix& mix, std::size_t count, std::uint64_t seed) {
       if (random.Chance(mix.twins)) {
         // One in twenty who register again has 3 to 6 records in all; one
         // in eight of the rest, three.
-        const std::size_t again = random.Chance(0.05)     ? 2 + random.Below(4)
+        const std::size_t again = random.Chance(0.05)    ? 2 + random.Below(4)
                                   : random.Chance(0.125) ? 2
                                                          : 1;
         for (std::size_t n = 0; n < again; ++n)

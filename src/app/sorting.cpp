@@ -273,8 +273,7 @@ void ExchangeDirectly(std::span<const GroupSortKey> keys, std::span<std::uint16_
 // members themselves are never moved.
 // Members past a group's capacity, which no group has, keep their places.
 template <typename KeyOf>
-void ExchangeSort(std::span<const DupEntry> members, std::span<std::uint16_t> order,
-                  KeyOf key_of) {
+void ExchangeSort(std::span<const DupEntry> members, std::span<std::uint16_t> order, KeyOf key_of) {
   KeepOrder(order);
   const std::size_t count = std::min(members.size(), kDupGroupCapacity);
   static std::array<GroupSortKey, kDupGroupCapacity> keys;
@@ -331,8 +330,8 @@ bool InsertAmongNearest(KeyEntry* at, std::size_t i, std::size_t gap) {
   constexpr std::size_t kLastPlace = kBefore == kMostPassedAtOnce ? kBefore - 1 : kBefore;
   for (std::size_t k = 0; k <= kLastPlace; ++k) {
     const std::uint64_t passed_entry = k < kBefore ? was[k + 1] : 0;
-    at[i - k * gap] = KeyEntry::FromBits(
-        Select(k < passed, passed_entry, Select(k == passed, moving, was[k])));
+    at[i - k * gap] =
+        KeyEntry::FromBits(Select(k < passed, passed_entry, Select(k == passed, moving, was[k])));
   }
   return true;
 }
@@ -389,8 +388,7 @@ bool AllAlike(std::span<const DupEntry> members, FieldOf field_of) {
 void OrderByPassword(std::span<const DupEntry> members, std::span<std::uint16_t> order) {
   const auto password = [](const DupEntry& m) { return m.password.view(); };
   if (AllAlike(members, password)) return KeepOrder(order);
-  ExchangeSort(members, order,
-               [&password](const DupEntry& m) { return UpperCased(password(m)); });
+  ExchangeSort(members, order, [&password](const DupEntry& m) { return UpperCased(password(m)); });
 }
 
 void OrderBySurname(std::span<const DupEntry> members, std::span<std::uint16_t> order) {

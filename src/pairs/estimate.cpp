@@ -80,7 +80,8 @@ std::pair<std::uint64_t, std::uint64_t> EntryShares(Household kind) {
   for (Level level = 0; level < table.count; ++level) {
     const LevelKind level_kind = table[level].kind;
     if (level_kind == LevelKind::kMissing) continue;
-    const bool enters = names ? level_kind == LevelKind::kDiffer : level_kind == LevelKind::kAgainst;
+    const bool enters =
+        names ? level_kind == LevelKind::kDiffer : level_kind == LevelKind::kAgainst;
     const bool counts = !names || level_kind == LevelKind::kAgree;
     if (enters) {
       entry += table[level].prior_m;
@@ -197,9 +198,11 @@ void HouseholdTally::Make(const ShareTable& twin_shares, const ChanceLevels& cha
   // kChancePriorStrength pairs at the first round's share, and a 4096th
   // either way, so that neither class is ever certain.
   const std::uint64_t prior_twins = std::uint64_t{kChancePriorStrength} * prior_chance;
-  const std::uint64_t prior_others = std::uint64_t{kChancePriorStrength} * (kCertain - prior_chance);
+  const std::uint64_t prior_others =
+      std::uint64_t{kChancePriorStrength} * (kCertain - prior_chance);
   household.key_bits =
-      Log2RatioMilli(twins_ + prior_twins + 1, pairs_ - twins_ + prior_others + 1) - log2_prior_odds;
+      Log2RatioMilli(twins_ + prior_twins + 1, pairs_ - twins_ + prior_others + 1) -
+      log2_prior_odds;
 }
 
 void TwinShareTally::Add(const Comparison& comparison, const FieldWeights& weights,
@@ -207,8 +210,7 @@ void TwinShareTally::Add(const Comparison& comparison, const FieldWeights& weigh
   for (std::size_t field = 0; field < kFieldCount; ++field) {
     const Level level = comparison.levels[field];
     if (KindOf(field, level) == LevelKind::kMissing) continue;
-    tally_[field][level] +=
-        ChanceOf(judged, weights.total - weights.bits[field] + log2_prior_odds);
+    tally_[field][level] += ChanceOf(judged, weights.total - weights.bits[field] + log2_prior_odds);
   }
 }
 
@@ -242,10 +244,9 @@ namespace {
 // first, take many rounds to be found; the rounds stop where its weights
 // no longer change. Returns the stratum's twins, in 4096ths.
 std::uint64_t EstimateStratum(std::span<ComparedPair> pairs, std::span<const std::uint32_t> members,
-                               Field key, const WeightSources& sources, const ShareTable& shares,
-                               std::optional<std::uint32_t> first_chance,
-                               std::uint32_t prior_chance, HouseholdWeights::Stratum& stratum,
-                               const PairModel& model) {
+                              Field key, const WeightSources& sources, const ShareTable& shares,
+                              std::optional<std::uint32_t> first_chance, std::uint32_t prior_chance,
+                              HouseholdWeights::Stratum& stratum, const PairModel& model) {
   HouseholdTally tally;
   for (int round = 0; round < kHouseholdRounds; ++round) {
     tally = {};
@@ -296,9 +297,9 @@ void EstimateModel(std::span<ComparedPair> pairs, std::size_t users, const Weigh
     for (std::size_t n = 0; n < kHouseholdKinds; ++n) {
       const std::optional<std::uint32_t> first =
           round == 0 ? std::optional{first_chances[n]} : std::nullopt;
-      twin_pairs += EstimateStratum(pairs, members[n], KeyOf(static_cast<Household>(n + 1)),
-                                    sources, shares, first, first_chances[n],
-                                    model.household.strata[n], model);
+      twin_pairs +=
+          EstimateStratum(pairs, members[n], KeyOf(static_cast<Household>(n + 1)), sources, shares,
+                          first, first_chances[n], model.household.strata[n], model);
     }
     const MilliBits stratum_prior_odds = model.log2_prior_odds;
     model.twin_pairs = twin_pairs;

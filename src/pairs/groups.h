@@ -1,8 +1,8 @@
 // Groups: the users joined by pairs at or above the threshold or judged the
-// same by the operator, likely one person each, and each crowd's members. A group of three or four shows all
-// its pairs, those below the threshold as implied; a larger group shows
-// only its pairs at or above. A group stands at its best pair's place;
-// within a group, the stronger pair first, then the lower record numbers.
+// same by the operator, likely one person each, and each crowd's members. A group of three or four
+// shows all its pairs, those below the threshold as implied; a larger group shows only its pairs at
+// or above. A group stands at its best pair's place; within a group, the stronger pair first, then
+// the lower record numbers.
 #pragma once
 
 #include <cstddef>

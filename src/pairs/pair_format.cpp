@@ -473,8 +473,10 @@ void AppendRuleKey(std::string& out, std::uint8_t rules, const ListStyle& style)
     return (rules >> static_cast<unsigned>(rule) & 1u) != 0;
   };
   if (shown(WeightRule::kHousehold)) {
-    AppendLine(out, std::string(1, kCappedMark) + " a household's pair: one phone or one family " +
-               "name, and unrelated first", style);
+    AppendLine(out,
+               std::string(1, kCappedMark) + " a household's pair: one phone or one family " +
+                   "name, and unrelated first",
+               style);
     AppendLine(out, "  names, or born 20 years or more apart, or a Sr and a Jr; each field adds",
                style);
     AppendLine(out, "  what it says among this file's pairs of that kind.", style);

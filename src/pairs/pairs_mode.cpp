@@ -5,10 +5,10 @@
 #include "app/user_pass.h"
 #include "pairs/pair_session.h"
 #include "pairs/questions.h"
-#include "runtime/error_numbers.h"
-#include "runtime/own_file.h"
 #include "runtime/console.h"
+#include "runtime/error_numbers.h"
 #include "runtime/os.h"
+#include "runtime/own_file.h"
 
 namespace twinsift {
 namespace {

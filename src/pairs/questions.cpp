@@ -64,9 +64,9 @@ bool Asked(const PairListStorage& storage, const ComparedPair& pair) {
 }  // namespace
 
 std::size_t CountQuestions(const PairListStorage& storage) {
-  return static_cast<std::size_t>(std::count_if(
-      storage.kept.begin(), storage.kept.end(),
-      [&storage](const ComparedPair& pair) { return Asked(storage, pair); }));
+  return static_cast<std::size_t>(
+      std::count_if(storage.kept.begin(), storage.kept.end(),
+                    [&storage](const ComparedPair& pair) { return Asked(storage, pair); }));
 }
 
 std::vector<Question> ReviewQuestions(const PairListStorage& storage) {
@@ -82,8 +82,7 @@ std::vector<Question> ReviewQuestions(const PairListStorage& storage) {
   // pair below the threshold is listed once judged the same, one at or
   // above it is let go once judged two people.
   const auto changing = [threshold](const Question& question) {
-    return question.pair.total < threshold ? question.probability
-                                           : kSure - question.probability;
+    return question.pair.total < threshold ? question.probability : kSure - question.probability;
   };
   std::sort(questions.begin(), questions.end(), [&](const Question& x, const Question& y) {
     if (Offered(x.probability) != Offered(y.probability)) return Offered(x.probability);

@@ -136,8 +136,7 @@ class Answers {
   }
 
  private:
-  static constexpr std::string_view kPrompt =
-      "Same person? y yes, n no, s skip, u undo, q quit: ";
+  static constexpr std::string_view kPrompt = "Same person? y yes, n no, s skip, u undo, q quit: ";
 
   Answer AskScript(const ComparedPair& pair, std::string_view explained) {
     const std::string records = std::to_string(pair.a + 1u) + "\t" + std::to_string(pair.b + 1u);
@@ -214,8 +213,9 @@ void ShowHead(const char* user_file_name, std::size_t questions, MilliBits thres
         .EndLine(tally.earlier() == 1 ? "holds." : "hold.");
   }
   if (verdicts.stale > 0) {
-    screen.Add(Count(verdicts.stale, "verdict no longer matches its",
-                     "verdicts no longer match their"))
+    screen
+        .Add(Count(verdicts.stale, "verdict no longer matches its",
+                   "verdicts no longer match their"))
         .EndLine(" records: left out.");
   }
   if (verdicts.legacy > 0) {
@@ -299,7 +299,7 @@ void Review(const char* user_file_name, UserFile& file, PairsModeStorage& storag
                                  answer == Answer::kSame ? Judged::kSame : Judged::kDifferent));
       }
       given.push_back({question->pair, answer});
-      ++(answer == Answer::kSame ? tally.same
+      ++(answer == Answer::kSame        ? tally.same
          : answer == Answer::kDifferent ? tally.different
                                         : tally.skipped);
       order.Answered(answer == Answer::kSame, answer == Answer::kSkip);

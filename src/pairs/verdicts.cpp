@@ -157,8 +157,8 @@ std::string VerdictLine(const Verdict& verdict, CalendarDate date) {
   char head[48];
   std::snprintf(head, sizeof head, "%u\t%u\t%.9s\t%04d-%02d-%02d\t",
                 static_cast<unsigned>(verdict.record_1), static_cast<unsigned>(verdict.record_2),
-                VerdictWord(verdict.judged).data(), date.year % 10000,
-                date.month % 100, date.day % 100);
+                VerdictWord(verdict.judged).data(), date.year % 10000, date.month % 100,
+                date.day % 100);
   const std::size_t digits = verdict.legacy ? kLegacyDigits : kDigestDigits;
   return head + LowerHex(std::span(verdict.fingerprint).first(digits / 2)) + "\n";
 }

@@ -11,11 +11,10 @@
 // (yyyy-mm-dd, in UTC), and the fingerprint of both records as they were judged
 // (64 lowercase hex digits; 8 in a line the last release wrote, which still
 // reads, but whose verdict no longer counts: 32 bits can be matched by
-// choosing a password, so such a pair is asked again). A line ends with LF (a CR before it is passed
-// over). A later verdict on the same two records takes the place of an
-// earlier one. A last line without its line end is torn (a write the
-// power cut short): it is left out, and a review cuts it off before it
-// appends. Any other line that does not read so makes the whole file
+// choosing a password, so such a pair is asked again). A line ends with LF (a CR before it is
+// passed over). A later verdict on the same two records takes the place of an earlier one. A last
+// line without its line end is torn (a write the power cut short): it is left out, and a review
+// cuts it off before it appends. Any other line that does not read so makes the whole file
 // malformed, and so does a first line without its end that is not the
 // start of the header.
 //

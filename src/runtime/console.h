@@ -60,7 +60,6 @@ class ScreenLines {
   std::size_t used_ = 0;
 };
 
-
 // Standard input, where the operator's answers come from. A break while a
 // read waits ends the program as at a screen write, "^C" on the screen; a
 // read that fails is an error stop.

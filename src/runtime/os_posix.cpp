@@ -218,7 +218,8 @@ void ExplainRefusal(const char* name, Refusal* refusal) {
     result = ::lstat(name, &info);
   } while (result != 0 && errno == EINTR);
   if (result != 0) {
-    if (errno == ENOENT && ::access(".", W_OK) != 0) refusal->kind = RefusalKind::kReadOnlyDirectory;
+    if (errno == ENOENT && ::access(".", W_OK) != 0)
+      refusal->kind = RefusalKind::kReadOnlyDirectory;
     return;
   }
   refusal->kind = KindOfRefused(name, info);

@@ -70,7 +70,7 @@ OwnFile ReadOwnFile(const char* name, std::size_t most) {
   if (const int error = calls.open_own_read(name, &handle); error != 0) {
     // A file that went away between the look and the open is none.
     const int number = DosErrorNumber(error, IoDirection::kRead);
-    file.outcome = number == kErrFileNotFound  ? OwnFile::Outcome::kNone
+    file.outcome = number == kErrFileNotFound   ? OwnFile::Outcome::kNone
                    : number == kErrAccessDenied ? OwnFile::Outcome::kRefused
                                                 : OwnFile::Outcome::kFailed;
     file.error = error;

@@ -14,8 +14,8 @@
 
 #include "program_run.h"
 #include "test_support.h"
-#include "util/sha256.h"
 #include "user_record_writer.h"
+#include "util/sha256.h"
 
 namespace twinsift::e2e {
 

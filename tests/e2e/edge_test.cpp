@@ -24,7 +24,8 @@ std::string Usage() {
   const bool windows = TargetIsWindows();
   return std::string("usage: twinsift [--pairs | --pairs=tsv] [--all] [--user=N]\n") +
          "       twinsift --review\n"
-         "       twinsift --help | -h | " + (windows ? "/? | " : "") +
+         "       twinsift --help | -h | " +
+         (windows ? "/? | " : "") +
          "--version\n"
          "Lists the users of USERFILE.DAT, in the current directory, who may have\n"
          "registered twice, in the report TWINSIFT.DUP beside it. Run it with no\n"

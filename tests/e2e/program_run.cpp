@@ -355,8 +355,7 @@ RunResult RunTwinsift(const std::string& dir, const RunOptions& options) {
     if (::pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
     ::close(pipe_fds[0]);
     stdout_fd = pipe_fds[1];
-  } else if (options.stdout_terminal || options.ctrl_c_typed_on_terminal ||
-             !options.keys.empty()) {
+  } else if (options.stdout_terminal || options.ctrl_c_typed_on_terminal || !options.keys.empty()) {
     stdout_fd = OpenTerminal(&master);
   } else if (options.interrupt_in_first_check) {
     int pipe_fds[2];
@@ -388,8 +387,8 @@ RunResult RunTwinsift(const std::string& dir, const RunOptions& options) {
   const int status = WaitUntil(child, deadline, &result.timed_out);
   if (master >= 0) ::close(master);
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-  result.skipped = (options.without_dev || options.run_as_uid != 0) &&
-                   result.exit_code == kCannotHideDevices;
+  result.skipped =
+      (options.without_dev || options.run_as_uid != 0) && result.exit_code == kCannotHideDevices;
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   if (master < 0) result.screen = ReadFile(out_path);
   result.screen = FromPlatformLineEnds(result.screen);

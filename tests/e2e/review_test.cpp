@@ -136,7 +136,8 @@ TEST(Review, AHundredAnswersFromAScriptAndTheListFollowsThem) {
   // "Question 1 of N": N questions in all, N - 100 left.
   const std::size_t first = review.screen.find("\nQuestion 1 of ");
   ASSERT_NE(first, std::string::npos) << review.screen.substr(0, 600);
-  const std::string total = review.screen.substr(first + 15, review.screen.find(',', first) - first - 15);
+  const std::string total =
+      review.screen.substr(first + 15, review.screen.find(',', first) - first - 15);
   const std::size_t left = std::stoul(total) - 100;
   EXPECT_NE(review.screen.find("\nQuestion 100 of " + total + ", threshold "), std::string::npos);
   EXPECT_NE(review.screen.find("\nSo far: 50 same, 49 different, 0 skipped.\n"), std::string::npos);
@@ -190,9 +191,10 @@ TEST(Review, SkipQuitAndAnAnswerThatIsNone) {
   const RunResult review =
       RunOn(dir, UserFileBytes(users), Answering("s\nmaybe\n\x1B]0;x\a\x9B\ny\nq\ny\n"));
   EXPECT_EQ(review.exit_code, 0);
-  EXPECT_EQ(review.errors,
-            "twinsift: the answer 'maybe' is none of y, n, s, u and q: asked again\n"
-            "twinsift: the answer '\\x1B]0;x\\x07\\x9B' is none of y, n, s, u and q: asked again\n");
+  EXPECT_EQ(
+      review.errors,
+      "twinsift: the answer 'maybe' is none of y, n, s, u and q: asked again\n"
+      "twinsift: the answer '\\x1B]0;x\\x07\\x9B' is none of y, n, s, u and q: asked again\n");
   const std::vector<Records> asked = QuestionsAsked(review.screen);
   ASSERT_EQ(asked.size(), 5u);
   EXPECT_EQ(asked[1], asked[2]);  // asked again after "maybe"
@@ -219,10 +221,10 @@ TEST(Review, UndoTakesTheLastAnswerBack) {
   const std::vector<Records> asked = QuestionsAsked(review.screen);
   ASSERT_EQ(asked.size(), 6u);
   EXPECT_NE(asked[0], asked[2]);
-  EXPECT_EQ(asked, (std::vector<Records>{asked[0], asked[0], asked[2], asked[0], asked[2], asked[0]}));
+  EXPECT_EQ(asked,
+            (std::vector<Records>{asked[0], asked[0], asked[2], asked[0], asked[2], asked[0]}));
   EXPECT_NE(review.screen.find("No answer of this review to take back."), std::string::npos);
-  EXPECT_EQ(dir.Read("TWINSIFT.REV"), std::string(kHeader) +
-                                          VerdictLine(users, asked[0], "same") +
+  EXPECT_EQ(dir.Read("TWINSIFT.REV"), std::string(kHeader) + VerdictLine(users, asked[0], "same") +
                                           VerdictLine(users, asked[0], "undone"));
   EXPECT_NE(review.screen.find("This review: 0 pairs judged one person, 0 judged two people, 0 "
                                "skipped;\n2 answers taken back; "),
@@ -285,9 +287,10 @@ TEST(Review, OnATerminalOneKeyAnswers) {
               std::string::npos)
         << review.screen;
     // The break shows what the review had done.
-    const std::size_t cut = review.screen.rfind("^C\r\nThis review: 1 pair judged one person, 1 "
-                                                "judged two people, 0 skipped;\r\n0 answers "
-                                                "taken back; ");
+    const std::size_t cut = review.screen.rfind(
+        "^C\r\nThis review: 1 pair judged one person, 1 "
+        "judged two people, 0 skipped;\r\n0 answers "
+        "taken back; ");
     ASSERT_NE(cut, std::string::npos) << review.screen;
     EXPECT_NE(review.screen.find(" left to judge.\r\nTWINSIFT.REV holds 2 verdicts that match "
                                  "their records:\r\n1 one person, 1 two people.\r\n",
@@ -373,7 +376,8 @@ TEST(Review, AMalformedFileIsRefusedAndLeftAsItIs) {
     std::string error;
   } cases[] = {
       {"twinsift verdicts 1\n201\t202\tmaybe\t2026-12-31\t00000000\n",
-       "twinsift: TWINSIFT.REV, line 2: the verdict is none of \"same\", \"different\" and \"undone\"\n"},
+       "twinsift: TWINSIFT.REV, line 2: the verdict is none of \"same\", \"different\" and "
+       "\"undone\"\n"},
       {"my notes, no line end",
        "twinsift: TWINSIFT.REV, line 1: not a verdicts file: its first line is not "
        "\"twinsift verdicts 1\"\n"},

@@ -97,8 +97,8 @@ TEST(Verdicts, InAGroupOfFourADifferentPairIsLeftOutAndAConfirmedOneJoins) {
   for (const std::vector<std::string>& row : TsvRows(tsv.screen))
     rows[{row[kRecord1], row[kRecord2]}] = row;
   EXPECT_EQ(rows.count({"201", "203"}), 0u);
-  const std::vector<Records> shown = {{"201", "202"}, {"201", "204"}, {"202", "203"},
-                                      {"202", "204"}, {"203", "204"}};
+  const std::vector<Records> shown = {
+      {"201", "202"}, {"201", "204"}, {"202", "203"}, {"202", "204"}, {"203", "204"}};
   for (const Records& records : shown)
     ASSERT_EQ(rows.count(records), 1u) << records.first << " " << records.second << tsv.screen;
   const std::string group = rows[{"201", "202"}][kGroup];
@@ -113,9 +113,9 @@ TEST(Verdicts, InAGroupOfFourADifferentPairIsLeftOutAndAConfirmedOneJoins) {
 // shows them confirmed, and so does each one's --user.
 TEST(Verdicts, AConfirmedPairIsAmongEachUsersPairs) {
   TempDir dir;
-  const std::vector<UserFields> users = AmongStrangers(
-      {{"Ingrid Sola", "quartz7", "616-555-0101", 139500},
-       {"Magnus Tveit", "fjord22", "717-555-0202", 131200}});
+  const std::vector<UserFields> users =
+      AmongStrangers({{"Ingrid Sola", "quartz7", "616-555-0101", 139500},
+                      {"Magnus Tveit", "fjord22", "717-555-0202", 131200}});
   dir.Write("TWINSIFT.REV", std::string("twinsift verdicts 1\n") +
                                 Line(201, 202, "same", FingerprintOf(users[200], users[201])));
   for (const std::string user : {"201", "202"}) {
@@ -124,8 +124,8 @@ TEST(Verdicts, AConfirmedPairIsAmongEachUsersPairs) {
     EXPECT_EQ(pairs.exit_code, 0);
     bool confirmed = false;
     for (const std::vector<std::string>& row : TsvRows(pairs.screen))
-      confirmed = confirmed || (row[kRecord1] == "201" && row[kRecord2] == "202" &&
-                                row[kStatus] == "confirmed");
+      confirmed = confirmed ||
+                  (row[kRecord1] == "201" && row[kRecord2] == "202" && row[kStatus] == "confirmed");
     EXPECT_TRUE(confirmed) << "--user=" << user << "\n" << pairs.screen;
   }
 }
@@ -190,7 +190,8 @@ TEST(Verdicts, AMalformedFileIsRefusedAndATornLineSaid) {
   EXPECT_EQ(refused.exit_code, 13);
   EXPECT_EQ(refused.screen, "");
   EXPECT_EQ(refused.errors,
-            "twinsift: TWINSIFT.REV, line 2: the verdict is none of \"same\", \"different\" and \"undone\"\n");
+            "twinsift: TWINSIFT.REV, line 2: the verdict is none of \"same\", \"different\" and "
+            "\"undone\"\n");
   EXPECT_EQ(dir.Read("TWINSIFT.REV"), malformed);
   dir.Write("TWINSIFT.REV", "twinsift verdicts 2\n");
   const RunResult other = RunOn(dir, UserFileBytes(users), Arguments({"--pairs=tsv"}));
@@ -272,7 +273,8 @@ TEST(Verdicts, ARefusedFileIsPassedOverByTheListAndRefusedByAReview) {
     EXPECT_EQ(list.screen,
               "TWINSIFT.REV" + planted.words + ": its verdicts were not read.\n" + without.screen);
     const RunResult tsv = RunOn(dir, UserFileBytes(users), Arguments({"--pairs=tsv"}));
-    EXPECT_EQ(tsv.errors, "twinsift: TWINSIFT.REV" + planted.words + ": its verdicts were not read.\n");
+    EXPECT_EQ(tsv.errors,
+              "twinsift: TWINSIFT.REV" + planted.words + ": its verdicts were not read.\n");
     const RunResult review = RunOn(dir, UserFileBytes(users), Arguments({"--review"}));
     EXPECT_EQ(review.exit_code, 5);
     EXPECT_EQ(review.errors, "twinsift: TWINSIFT.REV" + planted.words + ": not reviewed\n");

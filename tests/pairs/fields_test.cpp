@@ -52,7 +52,8 @@ TEST(MakePairFields, PasswordsMadeOfOnesOwnName) {
       {"Linda Foster", "", false},
   };
   for (const auto& c : cases) {
-    const PairFields fields = MakePairFields({std::string(c.name), std::string(c.password), "", kNoDate});
+    const PairFields fields =
+        MakePairFields({std::string(c.name), std::string(c.password), "", kNoDate});
     EXPECT_EQ(fields.password_is_own_name, c.own) << c.name << " " << c.password;
   }
 }

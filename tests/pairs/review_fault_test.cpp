@@ -114,7 +114,7 @@ struct Outcome {
   bool crashed = false;
   std::string errors;
   std::string journal;
-  int calls = 0;  // made by a review without a fault
+  int calls = 0;       // made by a review without a fault
   std::string events;  // of a review that ended well
 };
 
@@ -149,9 +149,9 @@ std::string UserFileOfTwins() {
   for (int n = 0; n < 40; ++n) {
     const std::string tag(1, static_cast<char>('A' + n % 26));
     const std::string name = "Xen" + tag + std::to_string(n) + " Ull" + tag + tag;
-    tools::AppendRecord(file, tools::EncodeUser({name, "qz" + std::to_string(n * 7919),
-                                                 "606-555-" + std::to_string(1000 + n),
-                                                 120000 + 37 * n}));
+    tools::AppendRecord(
+        file, tools::EncodeUser({name, "qz" + std::to_string(n * 7919),
+                                 "606-555-" + std::to_string(1000 + n), 120000 + 37 * n}));
   }
   for (const std::string name : {"Anna Berg", "Carl Dunn", "Eva Fisk"}) {
     const tools::UserFields user{name, "pw" + name.substr(0, 3), "212-555-01" + name.substr(1, 2),

@@ -10,7 +10,8 @@ namespace {
 constexpr std::string_view kHeader = "twinsift verdicts 1\n";
 
 // A fingerprint of 64 digits, and the digest it stands for.
-constexpr std::string_view kPrint = "3c8e1b2a3c8e1b2a3c8e1b2a3c8e1b2a3c8e1b2a3c8e1b2a3c8e1b2a3c8e1b2a";
+constexpr std::string_view kPrint =
+    "3c8e1b2a3c8e1b2a3c8e1b2a3c8e1b2a3c8e1b2a3c8e1b2a3c8e1b2a3c8e1b2a";
 Sha256Digest PrintBytes() {
   Sha256Digest digest{};
   for (std::size_t n = 0; n < digest.size(); n += 4)
@@ -100,7 +101,8 @@ TEST(ParseVerdicts, AnyOtherLineMakesTheFileMalformed) {
        "the records are not two numbers from 1 to 65535, the lower first"},
       {"12\t12\tsame\t2026-12-31\t9f3a01c2",
        "the records are not two numbers from 1 to 65535, the lower first"},
-      {"12\t4711\tyes\t2026-12-31\t9f3a01c2", "the verdict is none of \"same\", \"different\" and \"undone\""},
+      {"12\t4711\tyes\t2026-12-31\t9f3a01c2",
+       "the verdict is none of \"same\", \"different\" and \"undone\""},
       {"12\t4711\tsame\t31-12-2026\t9f3a01c2", "the date is not yyyy-mm-dd"},
       {"12\t4711\tsame\t2026-13-01\t9f3a01c2", "the date is not yyyy-mm-dd"},
       {"12\t4711\tsame\t2026-12-31\t9F3A01C2", kBadPrint},

@@ -53,7 +53,9 @@ TEST(ShownAsText, ControlCodesAndHighBytesAsHex) {
       {"", ""},
       {"\x1B[2J", "\\x1B[2J"},
       {"ding\a", "ding\\x07"},
-      {"\x9B" "31m", "\\x9B31m"},
+      {"\x9B"
+       "31m",
+       "\\x9B31m"},
       {"caf\x82", "caf\\x82"},
       {"a\\b", "a\\\\b"},
       {"tab\there\x7F", "tab\\x09here\\x7F"},

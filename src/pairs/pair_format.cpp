@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "app/match_keys.h"
 #include "report/report_format.h"
 #include "util/cp437.h"
 #include "util/text.h"
@@ -81,19 +82,24 @@ bool ShownAsDate(DayNumber birthdate) {
   return birthdate >= 0 && birthdate <= kLastShownDay;
 }
 
-// The report's columns up to the phone, then the list's birthdate.
+// The report's columns up to the phone, the phone in a column of its
+// longest, then the list's birthdate, so that a pair's two birthdates line
+// up. Without a birthdate the line ends after the last that is not blank.
 std::string UserLine(const ShownUser& user, std::uint16_t record_number) {
   const DupEntry entry{PString<kListedNameLength>{user.name.view()},
                        PString<kListedPhoneLength>{user.phone.view()},
                        {},
                        record_number,
                        kNoDate};
+  constexpr std::size_t kPhoneColumn = kRecordNumberWidth + 1 + kNameColumnWidth + 1;
   std::string line(FormatUserColumns(entry).view());
+  line.resize(kPhoneColumn + entry.phone.size());
   const std::string date = ListDate(user.birthdate);
-  if (date.empty()) return line;
-  const std::size_t date_column =
-      kRecordNumberWidth + 1 + kNameColumnWidth + 1 + entry.phone.size() + 2;
-  line.resize(date_column, ' ');
+  if (date.empty()) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    return line;
+  }
+  line.resize(kPhoneColumn + kListedPhoneLength + 2, ' ');
   return line + date;
 }
 
@@ -272,11 +278,25 @@ void AppendFocusHead(std::string& out, const ListSummary& summary, const ListSty
 
 }  // namespace
 
+namespace {
+
+// Before the first pair, what its marks mean; the rules come below the list.
+void AppendMarksKey(std::string& out, const ListStyle& style) {
+  AppendLine(out,
+             std::string(1, kCappedMark) +
+                 " marks a weight a rule set; the rules are named below the list.",
+             style);
+  AppendLine(out, "\"implied\" marks a pair below the threshold shown in its group.", style);
+}
+
+}  // namespace
+
 void AppendListHead(std::string& out, const ListSummary& summary, const ListStyle& style) {
   // Said first: every probability below is one without the verdicts.
   if (!summary.verdicts_unread.empty()) AppendLine(out, summary.verdicts_unread, style);
   if (summary.focus) {
     AppendFocusHead(out, summary, style);
+    AppendMarksKey(out, style);
     AppendLine(out, "", style);
     return;
   }
@@ -299,6 +319,7 @@ void AppendListHead(std::string& out, const ListSummary& summary, const ListStyl
   AppendLine(out, "A group is the users that such pairs join, likely one person; a group of",
              style);
   AppendLine(out, "three or four shows all its pairs, those below the threshold too.", style);
+  AppendMarksKey(out, style);
   AppendLine(out, "", style);
 }
 
@@ -400,7 +421,9 @@ void AppendCommonValue(std::string& out, const CommonValue& value, const PairTex
     default: {
       const std::size_t check = static_cast<std::size_t>(value.feature) - kFieldFeatureCount;
       out += "the report's " + std::string(kCheckKeyNames[check]) + " key of " + record;
-      if (check != ckPassword && check != ckBirthdate) shown = user.name.view();
+      // What the key is made of: the surname key of the name's last word.
+      if (check == ckName) shown = user.name.view();
+      if (check == ckSurname) shown = LastWord(user.name.view());
       if (check == ckPhone) shown = user.phone.view();
     }
   }
@@ -568,7 +591,9 @@ void AppendTsvRow(std::string& out, std::size_t rank, const ListedPair& pair,
 }  // namespace
 
 void AppendTsvText(std::string& out, std::string_view utf8) {
-  if (!utf8.empty() && (utf8[0] == '=' || utf8[0] == '+' || utf8[0] == '-' || utf8[0] == '@'))
+  // A leading quote would open a quoted cell in a TSV or CSV reader, which
+  // then takes in the tabs and lines after it.
+  if (!utf8.empty() && std::string_view("=+-@\"").find(utf8[0]) != std::string_view::npos)
     out += '\'';
   out += utf8;
 }

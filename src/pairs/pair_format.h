@@ -31,8 +31,9 @@
 // For scripts: a header line, then one line per pair in the same order (a
 // crowd its first user with each of the others); the texts in UTF-8, the
 // birthdate as yyyy-mm-dd (empty outside the years 1600 to 9999), numbers
-// as plain numbers, and a text cell that begins with =, +, - or @ behind a
-// ' so that a spreadsheet takes it as text, not as a formula.
+// as plain numbers, and a text cell that begins with =, +, -, @ or " behind
+// a ' so that a spreadsheet takes it as text, not as a formula, and no
+// reader takes it for a quoted cell.
 #pragma once
 
 #include <cstddef>
@@ -124,7 +125,7 @@ std::size_t AppendTsvPair(std::string& out, std::size_t rank, const ListedPair& 
 // The list's birthdate: mm-dd-yyyy, "--" for a day outside the years 1600
 // to 9999, nothing for no date.
 std::string ListDate(DayNumber birthdate);
-// A text for a spreadsheet's cell: a leading =, +, - or @ behind a '.
+// A text for a spreadsheet's cell: a leading =, +, -, @ or " behind a '.
 void AppendTsvText(std::string& out, std::string_view utf8);
 
 }  // namespace twinsift

@@ -1042,7 +1042,8 @@ def short_name(name):
 
 def user_columns(user, record):
     name = user.name[:37]
-    line = "%5d %s %s  %s" % (record, utf8(short_name(name)), utf8(user.phone_stored[:12]),
+    # The phone in a column of its longest, 12, so that the dates line up.
+    line = "%5d %s %s  %s" % (record, utf8(short_name(name)), utf8(user.phone_stored[:12]).ljust(12),
                               list_date(user.birthdate))
     return line.rstrip(" ")
 
@@ -1090,7 +1091,9 @@ def text_list(model, below_too):
         lines.append(plural(counts["below"], "pair", "pairs") +
                      " below the threshold follow the groups.")
     lines += ["A group is the users that such pairs join, likely one person; a group of",
-              "three or four shows all its pairs, those below the threshold too.", ""]
+              "three or four shows all its pairs, those below the threshold too.",
+              "* marks a weight a rule set; the rules are named below the list.",
+              "\"implied\" marks a pair below the threshold shown in its group.", ""]
     notes = {"above": "", "implied": ", implied", "below": ", below"}
     for rank, p in enumerate(listed, 1):
         group = ", group %d" % p["group"] if p["group"] else ""
@@ -1120,7 +1123,7 @@ def text_list(model, below_too):
 
 
 def cell_text(text):
-    return "'" + text if text[:1] in ("=", "+", "-", "@") else text
+    return "'" + text if text[:1] in ("=", "+", "-", "@", '"') else text
 
 
 def iso(day):

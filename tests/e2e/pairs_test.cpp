@@ -92,13 +92,17 @@ TEST(Pairs, LeavesAnExistingReportAsItWasAndWritesNoFile) {
   }
 }
 
-// A spreadsheet runs a cell that begins with =, +, - or @ as a formula:
-// such a name or phone comes behind a '.
+// A spreadsheet runs a cell that begins with =, +, - or @ as a formula,
+// and a TSV or CSV reader takes one that begins with " for a quoted cell,
+// which swallows the tabs and the rows after it: such a name or phone
+// comes behind a '.
 TEST(Pairs, TextCellsThatLookLikeFormulasAreKeptAsText) {
   TempDir dir;
   const std::vector<UserFields> users = {
       {"=cmd|' /C calc'!A0 Kay", "hunter22", "+1 303 555 0", 142518},
       {"=cmd|' /C calc'!A0 Kay", "hunter22", "+1 303 555 0", 142518},
+      {"\"Nell Quist", "otter44", "\"555-0199", 141000},
+      {"\"Nell Quist", "otter44", "\"555-0199", 141000},
   };
   const RunResult result =
       RunOn(dir, UserFileBytes(AmongStrangers(users)), Arguments({"--pairs=tsv"}));
@@ -108,10 +112,17 @@ TEST(Pairs, TextCellsThatLookLikeFormulasAreKeptAsText) {
   std::string pair;
   std::getline(lines, header);
   std::getline(lines, pair);
+  std::string quoted;
+  std::getline(lines, quoted);
+  if (pair.find("Nell") != std::string::npos) std::swap(pair, quoted);
   EXPECT_TRUE(
       pair.ends_with("\t'=cmd|' /C calc'!A0 Kay\t'+1 303 555 0\t1990-03-15\t"
                      "'=cmd|' /C calc'!A0 Kay\t'+1 303 555 0\t1990-03-15"))
       << pair;
+  EXPECT_NE(quoted.find("\t'\"Nell Quist\t'\"555-0199\t"), std::string::npos) << quoted;
+  for (const std::vector<std::string>& row : TsvRows(result.screen))
+    for (const std::string& cell : row)
+      EXPECT_NE(cell.substr(0, 1), "\"") << cell;
 }
 
 // Every user takes part: a second registration is the newer record, so a

@@ -28,11 +28,60 @@ TEST(Bits, OneDecimalRoundedHalfAwayFromZero) {
 TEST(AppendTsvText, ACellThatASpreadsheetWouldRunIsKeptAsText) {
   for (const auto& [text, cell] :
        {std::pair{"=1+1", "'=1+1"}, std::pair{"+1 212", "'+1 212"}, std::pair{"-x", "'-x"},
-        std::pair{"@sum", "'@sum"}, std::pair{"Ann", "Ann"}, std::pair{"", ""}}) {
+        std::pair{"@sum", "'@sum"}, std::pair{"\"555", "'\"555"}, std::pair{"A\"nn", "A\"nn"},
+        std::pair{"Ann", "Ann"}, std::pair{"", ""}}) {
     std::string out;
     AppendTsvText(out, text);
     EXPECT_EQ(out, cell) << text;
   }
+}
+
+// A pair's user lines: the phone in a column of 12, so that the
+// birthdates line up whatever the phones' lengths; without a birthdate
+// the line ends after the phone, or the name. Worked by hand: record in 5,
+// a blank, the name in 24, a blank, the phone in 12, two blanks, the date.
+TEST(AppendPair, TheBirthdatesLineUp) {
+  ListedPair pair;
+  pair.a = 0;
+  pair.b = 1;
+  std::vector<ShownUser> users(3, ShownUser{});
+  users[0] = {FixedText<kNameRoom>{"Ann Lee"}, FixedText<kPhoneRoom>{"555"}, 140000};
+  users[1] = {FixedText<kNameRoom>{"Ann Lee"}, FixedText<kPhoneRoom>{"212-555-0101"}, 140000};
+  users[2] = {FixedText<kNameRoom>{"Bo Lee"}, FixedText<kPhoneRoom>{}, kNoDate};
+  std::string out;
+  AppendPair(out, 1, pair, {users, {}});
+  const std::string date = ListDate(140000);
+  EXPECT_NE(out.find("\n      1 Ann Lee                  555           " + date + "\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("\n      2 Ann Lee                  212-555-0101  " + date + "\n"),
+            std::string::npos)
+      << out;
+  pair.b = 2;
+  out.clear();
+  AppendPair(out, 1, pair, {users, {}});
+  EXPECT_NE(out.find("\n      3 Bo Lee\n"), std::string::npos) << out;
+}
+
+// The head says what '*' and "implied" mean before the first pair; a
+// commoner surname key shows the surname it is about.
+TEST(AppendListHead, TheMarksAreKeyedBeforeTheFirstPair) {
+  ListSummary summary;
+  std::string head;
+  AppendListHead(head, summary, {});
+  EXPECT_NE(head.find("\n* marks a weight a rule set"), std::string::npos) << head;
+  EXPECT_NE(head.find("\n\"implied\" marks a pair below the threshold"), std::string::npos);
+  std::vector<ShownUser> users(1, ShownUser{});
+  users[0].name = FixedText<kNameRoom>{"Maximiliana Wolkenstein-Rodenegg Oberhofer"};
+  const std::vector<CommonValue> common = {
+      {static_cast<Feature>(static_cast<std::size_t>(Feature::kFirstCheckKey) + ckSurname), 0,
+       std::uint32_t{300}}};
+  summary.common_values = common;
+  std::string last;
+  AppendLastLines(last, summary, {users, {}});
+  EXPECT_NE(last.find("  300 users share the report's surname key of record 1 (Oberhofer)\n"),
+            std::string::npos)
+      << last;
 }
 
 // The widest pair there can be still fits in 80 columns: the longest

@@ -1,6 +1,6 @@
 # Turns the project's data files into C++ tables at build time:
 #
-#   cmake -DTABLE=comparisons -DIN=src/pairs/comparisons.tsv -DOUT=dir -P tables.cmake
+#   cmake -DTABLE=comparisons -DIN=src/pairs/compare/comparisons.tsv -DOUT=dir -P tables.cmake
 #     writes dir/comparison_fields.inc (the fields' enumerators, in order)
 #     and dir/comparison_rows.inc (one initializer per level)
 #   cmake -DTABLE=nicknames -DIN=data/given-names/names.csv -DOUT=dir -P tables.cmake

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/checks.h"
+#include "checks/checks.h"
 #include "report/report_format.h"
 #include "userfile/user_record.h"
 #include "util/date_picture.h"

@@ -10,8 +10,9 @@
 #include <span>
 #include <string>
 
-#include "app/scan.h"
-#include "pairs/pairs_mode.h"
+#include "checks/scan.h"
+#include "pairs/list/pairs_mode.h"
+#include "pairs/review/verdict_file.h"
 #include "runtime/os.h"
 #include "runtime/os_shared.h"
 #include "userfile/user_record.h"
@@ -100,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   screen.clear();
   try {
-    ListPairs("USERFILE.DAT", user_file_access, PairRequest{PairForm::kText, true, {}});
+    ListPairs("USERFILE.DAT", user_file_access, PairRequest{PairForm::kText, true, {}},
+              ApplyListVerdicts);
     Require(whole_records);
     Require(screen.find(" follow the groups.\n") != std::string::npos);
     Require(screen.ends_with(" for the operator's verdict (--review).\n"));

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "pairs/verdicts.h"
+#include "pairs/review/verdicts.h"
 
 namespace {
 

@@ -13,11 +13,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/scan.h"
-#include "app/user_pass.h"
-#include "pairs/pair_session.h"
-#include "pairs/pairs_mode.h"
-#include "pairs/review_mode.h"
+#include "checks/scan.h"
+#include "checks/user_pass.h"
+#include "pairs/list/pair_session.h"
+#include "pairs/list/pairs_mode.h"
+#include "pairs/review/review_mode.h"
+#include "pairs/review/verdict_file.h"
 #include "runtime/console.h"
 #include "runtime/error_numbers.h"
 #include "runtime/os.h"
@@ -214,7 +215,7 @@ int ListPairsOnly(const PairRequest& request, UserFile& user_file, bool output_c
     ErrorLine(std::string(kMissingUserFile) + kUserFileName);
     return 0;
   }
-  ListPairs(kUserFileName, user_file, request);
+  ListPairs(kUserFileName, user_file, request, ApplyListVerdicts);
   return 0;
 }
 

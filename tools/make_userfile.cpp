@@ -24,7 +24,7 @@
 
 #include "alike_users.h"
 #include "calendar.h"
-#include "pairs/pair_list.h"
+#include "pairs/list/pair_list.h"
 #include "user_record_writer.h"
 
 namespace {

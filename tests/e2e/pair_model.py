@@ -5,7 +5,7 @@
 
 Written apart from the program's code, from what README and the manual say
 the pair list does, and from two tables it reads as data: the comparison
-table (src/pairs/comparisons.tsv: each field's levels in order, their kinds,
+table (src/pairs/compare/comparisons.tsv: each field's levels in order, their kinds,
 tests, prior m and where u comes from) and the nickname table
 (data/given-names/names.csv). From the manual: the levels' tests, the
 weights log2(m/u) in integer thousandths of a bit, the rules that cap them,
@@ -321,7 +321,7 @@ EMPTY_CHECK_KEYS = [0, -1, 48000, 48000, 48000]
 def read_table():
     """Each field's levels in order: (label, kind, test, prior m, u)."""
     fields, levels = [], {}
-    with open(os.path.join(SOURCE, "src", "pairs", "comparisons.tsv"), encoding="utf-8") as table:
+    with open(os.path.join(SOURCE, "src", "pairs", "compare", "comparisons.tsv"), encoding="utf-8") as table:
         for line in table:
             line = line.rstrip("\n")
             if not line or line.startswith("#"):

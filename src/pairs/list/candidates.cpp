@@ -1,0 +1,164 @@
+#include "pairs/list/candidates.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace twinsift {
+namespace {
+
+constexpr std::uint64_t kUserMask = 0xFFFF;
+
+// Sorts entries added in the order of their users by value, keeping that
+// order among equal values: a byte of the value a pass, least significant
+// first, and a pass left out where every entry has the same byte.
+void SortByValue(std::span<std::uint64_t> entries, CandidateIndex& index) {
+  std::span<std::uint64_t> from = entries;
+  std::span<std::uint64_t> to{index.sort_scratch.data(), entries.size()};
+  for (int shift = 16; shift < 48; shift += 8) {
+    std::array<std::uint32_t, 256>& counts = index.digit_counts;
+    counts.fill(0);
+    for (const std::uint64_t entry : from)
+      ++counts[entry >> shift & 0xFF];
+    if (counts[from.front() >> shift & 0xFF] == from.size()) continue;
+    std::uint32_t start = 0;
+    for (std::uint32_t& count : counts)
+      start += std::exchange(count, start);
+    for (const std::uint64_t entry : from)
+      to[counts[entry >> shift & 0xFF]++] = entry;
+    std::swap(from, to);
+  }
+  if (from.data() != entries.data()) std::copy(from.begin(), from.end(), entries.begin());
+}
+
+// Sorts one feature's values and notes, for every user, how many users
+// hold its value, where it stands among them and how many follow it.
+void IndexValues(Feature feature, const PairUsers& users, CandidateIndex& candidates) {
+  ValueIndex& index = candidates.values[static_cast<std::size_t>(feature)];
+  const std::size_t count_of_users = users.count();
+  index.sorted.resize(count_of_users);
+  index.holders.assign(count_of_users, 0);
+  index.position.resize(count_of_users);
+  index.later_holders.resize(count_of_users);
+  std::size_t count = 0;
+  for (std::size_t user = 0; user < count_of_users; ++user) {
+    const FeatureSource source{users.fields[user], users.check_keys[user]};
+    if (const std::optional<std::uint32_t> value = FeatureValue(feature, source))
+      index.sorted[count++] = std::uint64_t{*value} << 16 | user;
+  }
+  index.sorted.resize(count);
+  if (count > 0) SortByValue(index.sorted, candidates);
+  for (std::size_t start = 0, end = 0; start < count; start = end) {
+    const std::uint64_t value = index.sorted[start] >> 16;
+    while (end < count && index.sorted[end] >> 16 == value)
+      ++end;
+    for (std::size_t n = start; n < end; ++n) {
+      const std::size_t user = index.sorted[n] & kUserMask;
+      index.holders[user] = static_cast<std::uint16_t>(end - start);
+      index.position[user] = static_cast<std::uint16_t>(n);
+      index.later_holders[user] = static_cast<std::uint16_t>(end - n - 1);
+    }
+  }
+}
+
+// The runs of kLeastCrowd or more holders of one whole-user value: the
+// users in each who are truly identical to its first (a hash shared by
+// chance is not), when there are kLeastCrowd or more of them.
+void FindCrowds(const PairUsers& users, CandidateIndex& candidates) {
+  const ValueIndex& index = candidates.values[static_cast<std::size_t>(Feature::kWholeUser)];
+  candidates.crowds.clear();
+  candidates.in_crowd.assign(users.count(), 0);
+  for (std::size_t start = 0; start < index.sorted.size();) {
+    const std::uint16_t first = detail::UserAt(index, start);
+    const std::size_t end = start + index.holders[first];
+    if (index.holders[first] >= kLeastCrowd) {
+      Crowd crowd;
+      for (std::size_t n = start; n < end; ++n) {
+        const std::uint16_t user = detail::UserAt(index, n);
+        if (AgreeOnAllBut(users.fields[first], users.fields[user], std::nullopt))
+          crowd.members.push_back(user);
+      }
+      if (crowd.members.size() >= kLeastCrowd) {
+        for (std::size_t n = 1; n < crowd.members.size(); ++n)
+          candidates.in_crowd[crowd.members[n]] =
+              static_cast<std::uint32_t>(candidates.crowds.size() + 1);
+        candidates.crowds.push_back(std::move(crowd));
+      }
+    }
+    start = end;
+  }
+}
+
+// The values too common to open comparisons of their own, one entry each.
+void NoteCommonValues(CandidateIndex& candidates) {
+  candidates.common_values.clear();
+  for (std::size_t f = 0; f < kFeatureCount; ++f) {
+    const auto feature = static_cast<Feature>(f);
+    if (!OpensComparisons(feature) || LeftOutBy(feature)) continue;
+    const ValueIndex& index = candidates.values[f];
+    for (std::size_t start = 0; start < index.sorted.size();) {
+      const std::uint16_t first = detail::UserAt(index, start);
+      if (index.holders[first] > kMostSharing)
+        candidates.common_values.push_back({feature, first, index.holders[first]});
+      start += index.holders[first];
+    }
+  }
+}
+
+}  // namespace
+
+void IndexUsers(const PairUsers& users, CandidateIndex& index) {
+  index.left_out = {};
+  index.sort_scratch.resize(users.count());
+  for (std::size_t f = 0; f < kFeatureCount; ++f)
+    IndexValues(static_cast<Feature>(f), users, index);
+  index.sort_scratch = {};
+  FindCrowds(users, index);
+  NoteCommonValues(index);
+}
+
+HolderCounts HoldersOf(const CandidateIndex& index) {
+  HolderCounts holders;
+  for (std::size_t f = 0; f < kFeatureCount; ++f)
+    holders.of[f] = index.values[f].holders;
+  return holders;
+}
+
+namespace detail {
+
+std::uint16_t UserAt(const ValueIndex& index, std::size_t n) {
+  return static_cast<std::uint16_t>(index.sorted[n] & kUserMask);
+}
+
+WaysIn WaysInOf(std::uint16_t user, const CandidateIndex& index) {
+  WaysIn ways;
+  for (std::size_t f = 0; f < kFeatureCount; ++f) {
+    const auto feature = static_cast<Feature>(f);
+    if (!OpensComparisons(feature)) continue;
+    const ValueIndex& values = index.values[f];
+    const std::uint16_t holders = values.holders[user];
+    if (holders < 2 || values.later_holders[user] == 0) continue;
+    if (holders > MostSharing(feature) && !LeftOutBy(feature)) continue;
+    // Insertion by holders: a dozen features at most.
+    std::size_t at = ways.count++;
+    for (; at > 0 && index.values[ways.features[at - 1]].holders[user] > holders; --at)
+      ways.features[at] = ways.features[at - 1];
+    ways.features[at] = static_cast<std::uint8_t>(f);
+  }
+  return ways;
+}
+
+// The candidates past the limit, at most: one met through two values
+// counts twice.
+void CountPastLimit(std::uint16_t user, const WaysIn& ways, std::size_t w, std::size_t n,
+                    CandidateIndex& index) {
+  const ValueIndex& values = index.values[ways.features[w]];
+  std::uint64_t past_limit = values.position[user] + 1u + values.later_holders[user] - n;
+  for (std::size_t rest = w + 1; rest < ways.count; ++rest)
+    past_limit += index.values[ways.features[rest]].later_holders[user];
+  index.left_out.past_limit += past_limit;
+  ++index.left_out.users_at_limit;
+}
+
+}  // namespace detail
+
+}  // namespace twinsift

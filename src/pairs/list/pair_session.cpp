@@ -1,0 +1,33 @@
+#include "pairs/list/pair_session.h"
+
+#include "checks/user_pass.h"
+#include "runtime/console.h"
+#include "runtime/os.h"
+
+namespace twinsift {
+
+std::uint64_t ReadPairUsers(const char* user_file_name, UserFile& file, PairsModeStorage& storage) {
+  return PassOverUsers(file, user_file_name, kMostUsers, [&](RecordView record, std::uint16_t) {
+    const UserRec user = DecodeUserRec(record);
+    AddUser(storage.list, user);
+    storage.shown.push_back(
+        {FixedText<kNameRoom>{user.name}, FixedText<kPhoneRoom>{user.phone}, user.birthdate});
+  });
+}
+
+UserRec UserAsJudged(const PairsModeStorage& storage, std::uint16_t n) {
+  const ShownUser& shown = storage.shown[n];
+  return UserRec{shown.name.view(), storage.list.users.fields[n].password.view(),
+                 shown.phone.view(), shown.birthdate};
+}
+
+namespace detail {
+
+void StopForMemory(const char* user_file_name) {
+  ErrorLine(std::string("twinsift: not enough memory to compare the users of ") + user_file_name);
+  os::End(8);
+}
+
+}  // namespace detail
+
+}  // namespace twinsift

@@ -34,16 +34,16 @@ std::int32_t SurnameKeyOf(const UserRec& record) {
 }
 
 constexpr std::array<Check, kCheckCount> kCheckTable = {{
-    {ckPhone, "Checking for duplicate phone numbers.", "Duplicate phone numbers:", PhoneKeyOf,
-     OrderBySurname},
-    {ckBirthdate, "Checking for duplicate birthdates.", "Duplicate birthdates:", BirthdateKeyOf,
-     OrderBySurname},
-    {ckPassword, "Checking for same or similar passwords.",
+    {ckPhone, "phone", "Checking for duplicate phone numbers.", "Duplicate phone numbers:",
+     PhoneKeyOf, OrderBySurname},
+    {ckBirthdate, "birthdate", "Checking for duplicate birthdates.", "Duplicate birthdates:",
+     BirthdateKeyOf, OrderBySurname},
+    {ckPassword, "password", "Checking for same or similar passwords.",
      "Same or similar passwords:", PasswordKeyOf, OrderByPassword},
-    {ckName, "Checking for same or similar names.", "Same or similar names:", NameKeyOf,
+    {ckName, "name", "Checking for same or similar names.", "Same or similar names:", NameKeyOf,
      OrderBySurname},
     // Listed after the name check's groups under no heading of its own.
-    {ckSurname, "", "", SurnameKeyOf, OrderBySurname},
+    {ckSurname, "surname", "", "", SurnameKeyOf, OrderBySurname},
 }};
 
 constexpr bool RowsInKindOrder() {
@@ -53,6 +53,14 @@ constexpr bool RowsInKindOrder() {
   return true;
 }
 static_assert(RowsInKindOrder(), "one row per CheckKind, in the order of the kinds");
+
+constexpr bool EveryRowNamed() {
+  for (const Check& check : kCheckTable) {
+    if (check.name.empty()) return false;
+  }
+  return true;
+}
+static_assert(EveryRowNamed(), "every check names its key");
 
 }  // namespace
 

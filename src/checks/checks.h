@@ -29,15 +29,19 @@ struct Check {
   using KeyFunction = std::int32_t (*)(const UserRec& record);
   using GroupOrder = void (*)(std::span<const DupEntry> members, std::span<std::uint16_t> order);
 
-  constexpr Check(CheckKind kind_of, std::string_view progress_line, std::string_view heading_line,
-                  KeyFunction key_function, GroupOrder group_order)
+  constexpr Check(CheckKind kind_of, std::string_view key_name, std::string_view progress_line,
+                  std::string_view heading_line, KeyFunction key_function, GroupOrder group_order)
       : kind(kind_of),
+        name(key_name),
         progress(progress_line),
         heading(heading_line),
         key(key_function),
         order_group(group_order) {}
 
   CheckKind kind;
+  // What the key is of, as the pair list names it: "the report's phone
+  // key". Never empty.
+  std::string_view name;
   // The screen line; when empty only the empty line before it is shown.
   std::string_view progress;
   // The report heading; when empty the section has none.

@@ -49,6 +49,37 @@ enum class Feature : std::uint8_t {
 inline constexpr std::size_t kFieldFeatureCount = static_cast<std::size_t>(Feature::kFirstCheckKey);
 inline constexpr std::size_t kFeatureCount = kFieldFeatureCount + kCheckCount;
 
+// Where the value of a name's feature lies when the names are taken
+// swapped: a first name's in the other's family name, and the other way
+// round; every other feature where it was.
+constexpr Feature SwappedNameFeature(Feature feature) {
+  switch (feature) {
+    case Feature::kFirstStored:
+      return Feature::kFamilyStored;
+    case Feature::kFirstFolded:
+      return Feature::kFamilyFolded;
+    case Feature::kFirstSound:
+      return Feature::kFamilySound;
+    case Feature::kFamilyStored:
+      return Feature::kFirstStored;
+    case Feature::kFamilyFolded:
+      return Feature::kFirstFolded;
+    case Feature::kFamilySound:
+      return Feature::kFirstSound;
+    default:
+      return feature;
+  }
+}
+
+constexpr bool SwappingTwiceGivesBack() {
+  for (std::size_t n = 0; n < kFieldFeatureCount; ++n) {
+    const auto feature = static_cast<Feature>(n);
+    if (SwappedNameFeature(SwappedNameFeature(feature)) != feature) return false;
+  }
+  return true;
+}
+static_assert(SwappingTwiceGivesBack(), "a swapped name's feature swapped back is itself");
+
 // The fields a value of an all-but feature leaves out.
 enum class FieldGroup : std::uint8_t { kNames, kPhone, kBirthdate, kPassword };
 

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "pairs/list/candidates.h"
 #include "pairs/compare/comparisons.h"
+#include "pairs/list/candidates.h"
 #include "pairs/model/weighed_pair.h"
 
 namespace twinsift {

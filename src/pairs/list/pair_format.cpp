@@ -20,6 +20,20 @@ constexpr std::size_t kBitsWidth = 6;
 constexpr std::size_t kCellGap = 4;
 constexpr std::size_t kCellWidth = kFieldNameWidth + kLevelWidth + kBitsWidth;
 
+// Every field's name and every level's label of the comparison table fits
+// its column, with a blank after the name: a wider one does not build.
+constexpr bool TableFitsItsColumns() {
+  for (const FieldTable& table : kFieldTables) {
+    if (table.name.size() >= kFieldNameWidth) return false;
+    for (std::size_t n = 0; n < table.count; ++n) {
+      if (table[static_cast<Level>(n)].label.size() > kLevelWidth) return false;
+    }
+  }
+  return true;
+}
+static_assert(TableFitsItsColumns(),
+              "a field name or level label of comparisons.tsv is wider than the list's column");
+
 // Marks a weight that a rule cut, or that the household stratum weighed;
 // the rule is named below the list.
 constexpr char kCappedMark = '*';
@@ -390,9 +404,6 @@ namespace {
 // A value's name in the list: whose it is, and what it is where that is
 // no secret (a password is never shown).
 void AppendCommonValue(std::string& out, const CommonValue& value, const PairText& text) {
-  // The report's checks, in the order of their kinds.
-  constexpr std::array<std::string_view, kCheckCount> kCheckKeyNames = {
-      "phone", "birthdate", "password", "name", "surname"};
   const ShownUser& user = text.users[value.holder];
   const std::string record = "record " + std::to_string(RecordOf(value.holder));
   const std::size_t line_start = out.size();
@@ -420,7 +431,7 @@ void AppendCommonValue(std::string& out, const CommonValue& value, const PairTex
       break;
     default: {
       const std::size_t check = static_cast<std::size_t>(value.feature) - kFieldFeatureCount;
-      out += "the report's " + std::string(kCheckKeyNames[check]) + " key of " + record;
+      out += "the report's " + std::string(kChecks[check].name) + " key of " + record;
       // What the key is made of: the surname key of the name's last word.
       if (check == ckName) shown = user.name.view();
       if (check == ckSurname) shown = LastWord(user.name.view());

@@ -226,9 +226,9 @@ bool AwaitsVerdict(const PairListStorage& storage, const ComparedPair& pair) {
 }
 
 std::size_t CountAwaiting(const PairListStorage& storage) {
-  return static_cast<std::size_t>(std::count_if(
-      storage.kept.begin(), storage.kept.end(),
-      [&storage](const ComparedPair& pair) { return AwaitsVerdict(storage, pair); }));
+  return static_cast<std::size_t>(
+      std::count_if(storage.kept.begin(), storage.kept.end(),
+                    [&storage](const ComparedPair& pair) { return AwaitsVerdict(storage, pair); }));
 }
 
 std::vector<ListedPair> FocusPairs(const PairListStorage& storage) {

@@ -26,10 +26,10 @@
 #include <vector>
 
 #include "checks/checks.h"
-#include "pairs/list/candidates.h"
 #include "pairs/compare/comparisons.h"
-#include "pairs/model/estimate.h"
+#include "pairs/list/candidates.h"
 #include "pairs/list/groups.h"
+#include "pairs/model/estimate.h"
 #include "pairs/model/weights.h"
 
 namespace twinsift {

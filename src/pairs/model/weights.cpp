@@ -91,17 +91,10 @@ void ChanceLevels::Sample(std::span<const PairFields> users) {
 
 void LevelWeights::Make(const TwinShares& twin, const ChanceLevels& chance, std::uint32_t users,
                         HolderLog2& log2) {
-  constexpr auto kFirstToFamily =
-      static_cast<int>(Feature::kFamilyStored) - static_cast<int>(Feature::kFirstStored);
   log2_users_ = log2.Of(std::max<std::uint32_t>(users, kLeastPopulation));
   for (std::size_t n = 0; n < kFieldCount; ++n) {
     const auto field = static_cast<Field>(n);
     const FieldTable& table = TableOf(field);
-    // Taken swapped, a first name is held in the other's family name, and
-    // the other way round.
-    const int shift = field == Field::kFirstName    ? kFirstToFamily
-                      : field == Field::kFamilyName ? -kFirstToFamily
-                                                    : 0;
     for (Level level = 0; level < table.count; ++level) {
       const USource& u = table[level].u;
       Entry& entry = entries_[n][level];
@@ -113,7 +106,7 @@ void LevelWeights::Make(const TwinShares& twin, const ChanceLevels& chance, std:
         case USource::Kind::kHolders:
           entry.by_holders = true;
           entry.feature = static_cast<std::uint8_t>(u.feature);
-          entry.swapped_feature = static_cast<std::uint8_t>(static_cast<int>(u.feature) + shift);
+          entry.swapped_feature = static_cast<std::uint8_t>(SwappedNameFeature(u.feature));
           entry.bits = twin.Log2UpTo(n, level) + log2_users_;
           break;
         case USource::Kind::kSample:

@@ -34,10 +34,10 @@ std::int32_t SurnameKeyOf(const UserRec& record) {
 }
 
 constexpr std::array<Check, kCheckCount> kCheckTable = {{
-    {ckPhone, "phone", "Checking for duplicate phone numbers.", "Duplicate phone numbers:",
-     PhoneKeyOf, OrderBySurname},
-    {ckBirthdate, "birthdate", "Checking for duplicate birthdates.", "Duplicate birthdates:",
-     BirthdateKeyOf, OrderBySurname},
+    {ckPhone, "phone", "Checking for duplicate phone numbers.",
+     "Duplicate phone numbers:", PhoneKeyOf, OrderBySurname},
+    {ckBirthdate, "birthdate", "Checking for duplicate birthdates.",
+     "Duplicate birthdates:", BirthdateKeyOf, OrderBySurname},
     {ckPassword, "password", "Checking for same or similar passwords.",
      "Same or similar passwords:", PasswordKeyOf, OrderByPassword},
     {ckName, "name", "Checking for same or similar names.", "Same or similar names:", NameKeyOf,

@@ -16,7 +16,7 @@
 #include "pairs/compare/nicknames.h"
 #include "userfile/user_record.h"
 #include "util/dates.h"
-#include "util/fixed_text.h"
+#include "util/pstring.h"
 #include "util/pstring.h"
 #include "util/text_hash.h"
 
@@ -46,15 +46,13 @@ class HashedText {
   }
 
  private:
-  FixedText<Max> text_;
+  PString<Max> text_;
   std::uint32_t hash_;
 };
 
 using Word = HashedText<kWordRoom>;
 
-// The types below have no defaults of their own: a table of them in
-// static storage is all zero bytes, set up at no cost, and MakePairFields
-// makes every one.
+// MakePairFields makes every one of the types below.
 struct NameWord {
   Word stored;         // as stored, punctuation and all; empty when missing
   Word folded;         // its letters folded: accents off, capitals

@@ -45,16 +45,15 @@
 #include "pairs/list/pair_list.h"
 #include "userfile/user_record.h"
 #include "util/dates.h"
-#include "util/fixed_text.h"
+#include "util/pstring.h"
 #include "util/pstring.h"
 
 namespace twinsift {
 
-// The texts a listed user shows, as stored. No defaults: a static table of
-// them is zero bytes, set up at no cost.
+// The texts a listed user shows, as stored.
 struct ShownUser {
-  FixedText<kNameRoom> name;
-  FixedText<kPhoneRoom> phone;
+  PString<kNameRoom> name;
+  PString<kPhoneRoom> phone;
   DayNumber birthdate;
 };
 

@@ -11,7 +11,7 @@ std::uint64_t ReadPairUsers(const char* user_file_name, UserFile& file, PairsMod
     const UserRec user = DecodeUserRec(record);
     AddUser(storage.list, user);
     storage.shown.push_back(
-        {FixedText<kNameRoom>{user.name}, FixedText<kPhoneRoom>{user.phone}, user.birthdate});
+        {PString<kNameRoom>{user.name}, PString<kPhoneRoom>{user.phone}, user.birthdate});
   });
 }
 

@@ -45,9 +45,9 @@ TEST(AppendPair, TheBirthdatesLineUp) {
   pair.a = 0;
   pair.b = 1;
   std::vector<ShownUser> users(3, ShownUser{});
-  users[0] = {FixedText<kNameRoom>{"Ann Lee"}, FixedText<kPhoneRoom>{"555"}, 140000};
-  users[1] = {FixedText<kNameRoom>{"Ann Lee"}, FixedText<kPhoneRoom>{"212-555-0101"}, 140000};
-  users[2] = {FixedText<kNameRoom>{"Bo Lee"}, FixedText<kPhoneRoom>{}, kNoDate};
+  users[0] = {PString<kNameRoom>{"Ann Lee"}, PString<kPhoneRoom>{"555"}, 140000};
+  users[1] = {PString<kNameRoom>{"Ann Lee"}, PString<kPhoneRoom>{"212-555-0101"}, 140000};
+  users[2] = {PString<kNameRoom>{"Bo Lee"}, PString<kPhoneRoom>{}, kNoDate};
   std::string out;
   AppendPair(out, 1, pair, {users, {}});
   const std::string date = ListDate(140000);
@@ -72,7 +72,7 @@ TEST(AppendListHead, TheMarksAreKeyedBeforeTheFirstPair) {
   EXPECT_NE(head.find("\n* marks a weight a rule set"), std::string::npos) << head;
   EXPECT_NE(head.find("\n\"implied\" marks a pair below the threshold"), std::string::npos);
   std::vector<ShownUser> users(1, ShownUser{});
-  users[0].name = FixedText<kNameRoom>{"Maximiliana Wolkenstein-Rodenegg Oberhofer"};
+  users[0].name = PString<kNameRoom>{"Maximiliana Wolkenstein-Rodenegg Oberhofer"};
   const std::vector<CommonValue> common = {
       {static_cast<Feature>(static_cast<std::size_t>(Feature::kFirstCheckKey) + ckSurname), 0,
        std::uint32_t{300}}};
@@ -103,8 +103,8 @@ TEST(AppendPair, FitsInEightyColumns) {
   pair.probability = 9999;
   std::vector<ShownUser> users(65535, ShownUser{});
   for (ShownUser& user : users) {
-    user.name = FixedText<kNameRoom>{std::string(68, 'W')};
-    user.phone = FixedText<kPhoneRoom>{"+1 212 555 1"};
+    user.name = PString<kNameRoom>{std::string(68, 'W')};
+    user.phone = PString<kPhoneRoom>{"+1 212 555 1"};
   }
   pair.weights.capped = 0b10100;
   Crowd crowd;

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "checks/match_keys.h"
+#include "util/radix_sort.h"
 #include "util/text.h"
 
 namespace twinsift {
@@ -61,32 +62,17 @@ struct Probe {
 // From this many probes on a counting sort costs less than comparing.
 constexpr std::size_t kLeastCountedProbes = 256;
 
-// Puts the probes in the order of their first words. Many are put by a
-// counting sort on each byte, lowest first, which keeps the order of equal
-// bytes, passing over a byte that all probes share; fewer are compared.
-// `scratch` has room for all of them. The counting sort needs no
-// recursion, and the comparing sort's goes only a few levels deep for so
-// few: the program runs under small stack limits.
+// Puts the probes in the order of their first words: many by their bytes,
+// fewer compared. `scratch` has room for all of them. The comparing sort's
+// recursion goes only a few levels deep for so few: the program runs under
+// small stack limits.
 void SortByFirstWord(std::span<Probe> probes, std::span<Probe> scratch) {
   if (probes.size() < kLeastCountedProbes) {
     std::sort(probes.begin(), probes.end(),
               [](const Probe& a, const Probe& b) { return a.first_word < b.first_word; });
     return;
   }
-  std::span<Probe> from = probes;
-  std::span<Probe> to = scratch.first(probes.size());
-  for (unsigned shift = 0; shift < 64; shift += 8) {
-    std::array<std::uint16_t, 257> starts{};
-    for (const Probe& probe : from)
-      ++starts[((probe.first_word >> shift) & 0xFF) + 1];
-    if (std::find(starts.begin(), starts.end(), from.size()) != starts.end()) continue;
-    for (std::size_t b = 1; b < starts.size(); ++b)
-      starts[b] = static_cast<std::uint16_t>(starts[b] + starts[b - 1]);
-    for (const Probe& probe : from)
-      to[starts[(probe.first_word >> shift) & 0xFF]++] = probe;
-    std::swap(from, to);
-  }
-  if (from.data() != probes.data()) std::copy(from.begin(), from.end(), probes.begin());
+  RadixSortBytes(probes, scratch, 0, 64, [](const Probe& probe) { return probe.first_word; });
 }
 
 // Ordinals of the members' keys: equal keys share an ordinal and a smaller

@@ -17,7 +17,6 @@
 #include "userfile/user_record.h"
 #include "util/dates.h"
 #include "util/pstring.h"
-#include "util/pstring.h"
 #include "util/text_hash.h"
 
 namespace twinsift {

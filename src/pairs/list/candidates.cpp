@@ -3,31 +3,18 @@
 #include <algorithm>
 #include <utility>
 
+#include "util/radix_sort.h"
+
 namespace twinsift {
 namespace {
 
 constexpr std::uint64_t kUserMask = 0xFFFF;
 
-// Sorts entries added in the order of their users by value, keeping that
-// order among equal values: a byte of the value a pass, least significant
-// first, and a pass left out where every entry has the same byte.
+// Sorts entries added in the order of their users by value (bits 16 to
+// 48), keeping that order among equal values.
 void SortByValue(std::span<std::uint64_t> entries, CandidateIndex& index) {
-  std::span<std::uint64_t> from = entries;
-  std::span<std::uint64_t> to{index.sort_scratch.data(), entries.size()};
-  for (int shift = 16; shift < 48; shift += 8) {
-    std::array<std::uint32_t, 256>& counts = index.digit_counts;
-    counts.fill(0);
-    for (const std::uint64_t entry : from)
-      ++counts[entry >> shift & 0xFF];
-    if (counts[from.front() >> shift & 0xFF] == from.size()) continue;
-    std::uint32_t start = 0;
-    for (std::uint32_t& count : counts)
-      start += std::exchange(count, start);
-    for (const std::uint64_t entry : from)
-      to[counts[entry >> shift & 0xFF]++] = entry;
-    std::swap(from, to);
-  }
-  if (from.data() != entries.data()) std::copy(from.begin(), from.end(), entries.begin());
+  RadixSortBytes(entries, std::span<std::uint64_t>(index.sort_scratch), 16, 48,
+                 [](std::uint64_t entry) { return entry; });
 }
 
 // Sorts one feature's values and notes, for every user, how many users

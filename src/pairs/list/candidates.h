@@ -97,9 +97,8 @@ struct CandidateIndex {
   LeftOut left_out;
   // Per user: 1 + the user whose candidates were last gathered with it.
   std::vector<std::uint16_t> met_by;
-  // The sort's second half and its counts.
+  // The sort's second half.
   std::vector<std::uint64_t> sort_scratch;
-  std::array<std::uint32_t, 256> digit_counts{};
 
   // The crowd that `user` belongs to but does not stand for, if any.
   const Crowd* CrowdOf(std::uint16_t user) const {

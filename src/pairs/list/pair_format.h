@@ -46,7 +46,6 @@
 #include "userfile/user_record.h"
 #include "util/dates.h"
 #include "util/pstring.h"
-#include "util/pstring.h"
 
 namespace twinsift {
 

@@ -45,7 +45,9 @@ constexpr std::string_view kCopyright[] = {
 // The usage, a line an entry. A Windows user has the README that came in
 // the zip, no manual page.
 constexpr std::string_view kUsage[] = {
-    "usage: twinsift [--pairs | --pairs=tsv] [--all] [--user=N]",
+    "usage: twinsift",
+    "       twinsift --pairs [--all] [--user=N]",
+    "       twinsift --pairs=tsv [--all] [--user=N]",
     "       twinsift --review",
 #ifdef _WIN32
     "       twinsift --help | -h | /? | --version",
@@ -64,8 +66,8 @@ constexpr std::string_view kUsage[] = {
     "  --all        with either, the pairs below the threshold too",
     "  --user=N     with either, every pair compared that holds record N, whether",
     "               or not it reaches the threshold",
-    "  --review     ask about the pairs one at a time, the nearest the threshold",
-    "               first: same person, not, skip or quit; the answers are kept",
+    "  --review     ask about the pairs one at a time, the least certain first:",
+    "               same person, not, skip, undo or quit; the answers are kept",
     "               in TWINSIFT.REV, which the pair list then follows",
     "  -h, --help   show this help and exit",
 #ifdef _WIN32
@@ -85,11 +87,58 @@ enum class Mode { kReport, kPairs, kReview };
 
 int RefuseArgument(std::string_view argument);
 
-bool AsksForHelp(std::string_view argument) {
+// The options. --help, --version and --review are given alone; --all and
+// --user=N only with a --pairs form; each at most once.
+enum class Option : std::uint8_t { kHelp, kVersion, kReview, kPairs, kPairsTsv, kAll, kUser };
+
+struct OptionRow {
+  std::string_view text;
+  Option option;
+};
+
+constexpr OptionRow kOptions[] = {
+    {"--help", Option::kHelp},
+    {"-h", Option::kHelp},
 #ifdef _WIN32
-  if (argument == "/?") return true;
+    {"/?", Option::kHelp},
 #endif
-  return argument == "--help" || argument == "-h";
+    {"--version", Option::kVersion},
+    {"--review", Option::kReview},
+    {"--pairs", Option::kPairs},
+    {"--pairs=tsv", Option::kPairsTsv},
+    {"--all", Option::kAll},
+    // The one option with a value: --user=N.
+    {"--user=", Option::kUser},
+};
+
+constexpr bool GivenAlone(Option option) {
+  return option == Option::kHelp || option == Option::kVersion || option == Option::kReview;
+}
+
+// N of --user=N: a record number from 1 to 65535, in plain digits.
+std::optional<std::uint16_t> RecordNumber(std::string_view digits) {
+  if (digits.empty() || digits.size() > 5 || digits[0] == '0') return std::nullopt;
+  std::uint32_t record = 0;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    record = record * 10 + static_cast<std::uint32_t>(c - '0');
+  }
+  if (record > 0xFFFF) return std::nullopt;
+  return static_cast<std::uint16_t>(record);
+}
+
+// The option an argument is, by the table; --user=N's N into `user`.
+std::optional<Option> OptionOf(std::string_view argument, std::optional<std::uint16_t>& user) {
+  for (const OptionRow& row : kOptions) {
+    if (row.option == Option::kUser) {
+      if (!argument.starts_with(row.text)) continue;
+      user = RecordNumber(argument.substr(row.text.size()));
+      if (user) return row.option;
+      continue;
+    }
+    if (argument == row.text) return row.option;
+  }
+  return std::nullopt;
 }
 
 // The usage with this platform's line ends.
@@ -105,21 +154,6 @@ void WriteUsage(os::Handle channel) {
   screen.Show();
 }
 
-// N of --user=N: a record number from 1 to 65535, in plain digits.
-std::optional<std::uint16_t> UserAskedFor(std::string_view argument) {
-  constexpr std::string_view kUserOption = "--user=";
-  if (!argument.starts_with(kUserOption)) return std::nullopt;
-  const std::string_view digits = argument.substr(kUserOption.size());
-  if (digits.empty() || digits.size() > 5 || digits[0] == '0') return std::nullopt;
-  std::uint32_t record = 0;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-    record = record * 10 + static_cast<std::uint32_t>(c - '0');
-  }
-  if (record > 0xFFFF) return std::nullopt;
-  return static_cast<std::uint16_t>(record);
-}
-
 // The pair list's options, in any order, each at most once, one of them a
 // --pairs form; otherwise the first argument the program takes no further.
 struct PairsArguments {
@@ -132,13 +166,14 @@ PairsArguments PairsAskedFor(int argc, char** argv) {
   bool form = false;
   for (int n = 1; n < argc; ++n) {
     const std::string_view argument = argv[n];
-    if ((argument == "--pairs" || argument == "--pairs=tsv") && !form) {
+    std::optional<std::uint16_t> user;
+    const std::optional<Option> option = OptionOf(argument, user);
+    if ((option == Option::kPairs || option == Option::kPairsTsv) && !form) {
       form = true;
-      request.form = argument == "--pairs" ? PairForm::kText : PairForm::kTabSeparated;
-    } else if (argument == "--all" && !request.below) {
+      request.form = option == Option::kPairs ? PairForm::kText : PairForm::kTabSeparated;
+    } else if (option == Option::kAll && !request.below) {
       request.below = true;
-    } else if (const std::optional<std::uint16_t> user = UserAskedFor(argument);
-               user && !request.user) {
+    } else if (option == Option::kUser && !request.user) {
       request.user = user;
     } else {
       return {std::nullopt, argument};
@@ -151,14 +186,14 @@ PairsArguments PairsAskedFor(int argc, char** argv) {
 // Answers the arguments; the exit code when they end the program.
 std::optional<int> AnswerArguments(int argc, char** argv, Mode& mode, PairRequest& pairs) {
   if (argc < 2) return std::nullopt;
-  const std::string_view argument = argv[1];
-  if (argc > 2 && (AsksForHelp(argument) || argument == "--version"))
-    return RefuseArgument(argv[2]);
-  if (argc == 2 && AsksForHelp(argument)) {
+  std::optional<std::uint16_t> user;
+  const std::optional<Option> first = OptionOf(argv[1], user);
+  if (first && GivenAlone(*first) && argc > 2) return RefuseArgument(argv[2]);
+  if (first == Option::kHelp) {
     WriteUsage(os::kStdOut);
     return 0;
   }
-  if (argc == 2 && argument == "--version") {
+  if (first == Option::kVersion) {
     ScreenLines screen;
     screen.Add("twinsift ").EndLine(kVersion);
     for (const std::string_view line : kCopyright)
@@ -166,8 +201,7 @@ std::optional<int> AnswerArguments(int argc, char** argv, Mode& mode, PairReques
     screen.Show();
     return 0;
   }
-  if (argument == "--review") {
-    if (argc > 2) return RefuseArgument(argv[2]);
+  if (first == Option::kReview) {
     mode = Mode::kReview;
     return std::nullopt;
   }

@@ -22,7 +22,9 @@ const std::vector<UserFields> kTwins = {
 // which also lists /?.
 std::string Usage() {
   const bool windows = TargetIsWindows();
-  return std::string("usage: twinsift [--pairs | --pairs=tsv] [--all] [--user=N]\n") +
+  return std::string("usage: twinsift\n") +
+         "       twinsift --pairs [--all] [--user=N]\n"
+         "       twinsift --pairs=tsv [--all] [--user=N]\n"
          "       twinsift --review\n"
          "       twinsift --help | -h | " +
          (windows ? "/? | " : "") +
@@ -39,8 +41,8 @@ std::string Usage() {
          "  --all        with either, the pairs below the threshold too\n"
          "  --user=N     with either, every pair compared that holds record N, whether\n"
          "               or not it reaches the threshold\n"
-         "  --review     ask about the pairs one at a time, the nearest the threshold\n"
-         "               first: same person, not, skip or quit; the answers are kept\n"
+         "  --review     ask about the pairs one at a time, the least certain first:\n"
+         "               same person, not, skip, undo or quit; the answers are kept\n"
          "               in TWINSIFT.REV, which the pair list then follows\n"
          "  -h, --help   show this help and exit\n" +
          (windows ? "  /?           the same as --help\n" : "") +

@@ -15,7 +15,7 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" --strip --component twinsift >/dev/null
 test -x "$prefix/bin/twinsift"
 test -f "$prefix/share/man/man1/twinsift.1.gz" || test -f "$prefix/share/man/man1/twinsift.1"
-for doc in copyright changelog.gz README.md; do test -f "$prefix/share/doc/twinsift/$doc"; done
+for doc in copyright changelog.gz README; do test -f "$prefix/share/doc/twinsift/$doc"; done
 mkdir "$prefix/run"
 screen=$(cd "$prefix/run" && "$prefix/bin/twinsift")
 expected=$(printf 'Twinsift, version 1.1\n\n\n\aUser data file missing! USERFILE.DAT\n\n')

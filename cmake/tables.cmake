@@ -4,9 +4,12 @@
 #     writes dir/comparison_fields.inc (the fields' enumerators, in order)
 #     and dir/comparison_rows.inc (one initializer per level)
 #   cmake -DTABLE=nicknames -DIN=data/given-names/names.csv -DOUT=dir -P tables.cmake
-#     writes dir/nickname_rows.inc: a string literal of lines "NAME NICKNAME",
-#     in capitals, by their letters alone; one literal and no pointers, so
-#     that the table is read-only bytes a plain run never touches
+#     writes the index the program looks names up in, each name in
+#     capitals, by its letters alone: nickname_names.inc, every name once
+#     in byte order, as lines of one literal, nickname_offsets.inc, where
+#     each begins, and nickname_pairs.inc, the rows as pairs of numbers. Literals and numbers, no
+#     pointers, so that the tables are read-only bytes a plain run never
+#     touches
 #
 # A file is written only when its text changes, so that a build redone for
 # nothing compiles nothing.
@@ -79,7 +82,8 @@ endfunction()
 
 function(nickname_table)
   file(STRINGS "${IN}" lines ENCODING UTF-8)
-  set(rows "")
+  set(pairs "")
+  set(names "")
   foreach(line IN LISTS lines)
     string(REPLACE "\r" "" line "${line}")
     # Names are compared by their letters: "k.c." is KC.
@@ -90,9 +94,47 @@ function(nickname_table)
     string(REPLACE "." "" nickname "${CMAKE_MATCH_2}")
     string(TOUPPER "${name}" name)
     string(TOUPPER "${nickname}" nickname)
-    string(APPEND rows "\"${name} ${nickname}\\n\"\n")
+    list(APPEND pairs "${name}:${nickname}")
+    list(APPEND names "${name}" "${nickname}")
   endforeach()
-  write_if_changed("${OUT}/nickname_rows.inc" "${rows}")
+  # The index: the names in byte order, numbered from 1, as one literal of
+  # lines and the offsets of their starts; the rows as pairs of numbers,
+  # the lower first, in order.
+  list(REMOVE_DUPLICATES names)
+  list(SORT names)
+  set(id 0)
+  set(offset 0)
+  set(literal "")
+  set(offsets "")
+  foreach(name IN LISTS names)
+    math(EXPR id "${id} + 1")
+    set("id_${name}" ${id})
+    string(APPEND literal "\"${name}\\n\"\n")
+    string(APPEND offsets "${offset},\n")
+    string(LENGTH "${name}" length)
+    math(EXPR offset "${offset} + ${length} + 1")
+  endforeach()
+  string(APPEND offsets "${offset},\n")
+  set(keys "")
+  foreach(pair IN LISTS pairs)
+    string(REPLACE ":" ";" both "${pair}")
+    list(GET both 0 name)
+    list(GET both 1 nickname)
+    set(a ${id_${name}})
+    set(b ${id_${nickname}})
+    if(a GREATER b)
+      set(swap ${a})
+      set(a ${b})
+      set(b ${swap})
+    endif()
+    math(EXPR key "(${a} << 16) | ${b}")
+    list(APPEND keys ${key})
+  endforeach()
+  list(SORT keys COMPARE NATURAL)
+  list(JOIN keys ",\n" key_lines)
+  write_if_changed("${OUT}/nickname_names.inc" "${literal}")
+  write_if_changed("${OUT}/nickname_offsets.inc" "${offsets}")
+  write_if_changed("${OUT}/nickname_pairs.inc" "${key_lines},\n")
 endfunction()
 
 if(TABLE STREQUAL "comparisons")

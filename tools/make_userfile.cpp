@@ -182,6 +182,25 @@ std::string SameFile(std::uint32_t count) {
   return file;
 }
 
+// Blocks of identical users one short of a crowd (which the list takes as
+// one entry): every block's pairs are compared one by one.
+std::string BlocksFile(std::uint32_t count) {
+  constexpr std::uint32_t kBlock = twinsift::kMostCompared + 1;
+  std::string file = HeaderRecord();
+  for (std::uint32_t n = 0; n < count; ++n) {
+    const std::uint32_t block = n / kBlock;
+    std::string tag;
+    for (std::uint32_t rest = block; tag.empty() || rest > 0; rest /= 26)
+      tag.insert(tag.begin(), static_cast<char>('a' + rest % 26));
+    char phone[32];
+    std::snprintf(phone, sizeof phone, "555-%03u-%04u", block % 1000, block % 10000);
+    const UserFields user{"Bo" + tag + " Lund" + tag, "pw" + tag, phone,
+                          static_cast<twinsift::DayNumber>(130000 + block)};
+    AppendRecord(file, EncodeUser(user));
+  }
+  return file;
+}
+
 // The most pairs a file can make the pair list weigh: a value that
 // kMostSharing users share still opens comparisons, and these share all.
 std::string SharedFile(std::uint32_t count) {
@@ -307,7 +326,7 @@ int Usage() {
   std::fputs(
       "usage: make_userfile sample PATH | common PATH | typical COUNT PATH |\n"
       "       same COUNT PATH | shared COUNT PATH | alike COUNT PATH |\n"
-      "       fiveway COUNT PATH\n"
+      "       fiveway COUNT PATH | blocks COUNT PATH\n"
       "  COUNT is a number of users from 0 to 10000000\n",
       stderr);
   return 2;
@@ -333,13 +352,14 @@ int main(int argc, char** argv) {
   if (mode == "sample" && argc == 3) return WriteFile(argv[2], SampleFile());
   if (mode == "common" && argc == 3) return WriteFile(argv[2], CommonFile());
   if ((mode == "typical" || mode == "same" || mode == "shared" || mode == "alike" ||
-       mode == "fiveway") &&
+       mode == "fiveway" || mode == "blocks") &&
       argc == 4) {
     const std::optional<std::uint32_t> count = ParseCount(argv[2]);
     if (!count) return Usage();
     if (mode == "typical") return WriteFile(argv[3], TypicalFile(*count));
     if (mode == "shared") return WriteFile(argv[3], SharedFile(*count));
     if (mode == "fiveway") return WriteFile(argv[3], FiveWayFile(*count));
+    if (mode == "blocks") return WriteFile(argv[3], BlocksFile(*count));
     return WriteFile(argv[3], mode == "same" ? SameFile(*count) : AlikeFile(*count));
   }
   return Usage();

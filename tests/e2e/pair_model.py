@@ -582,10 +582,12 @@ WAYS = ["PhoneNumber", "LastSeven", "Birthdate", "Password", "WholeName"] + ALL_
 
 
 def random_pairs(n):
-    """Every pair of a file of up to 32768 pairs; of a larger one, 32768
-    pairs of two users drawn by the 64-bit splitmix sequence from the seed
-    "twinsift", the first user of each pair first."""
-    if n * (n - 1) // 2 <= 32768:
+    """Eight pairs a user, at least 4096 and at most 32768: every pair of a
+    file of no more pairs; of a larger one, that many pairs of two users
+    drawn by the 64-bit splitmix sequence from the seed "twinsift", the
+    first user of each pair first."""
+    sampled = min(max(8 * n, 4096), 32768)
+    if n * (n - 1) // 2 <= sampled:
         yield from combinations(range(n), 2)
         return
     state, drawn = 0x7477696E73696674, 0
@@ -598,7 +600,7 @@ def random_pairs(n):
         z = ((z ^ (z >> 30)) * 0xBF58476D1CE4E5B9) & mask
         z = ((z ^ (z >> 27)) * 0x94D049BB133111EB) & mask
         return z ^ (z >> 31)
-    while drawn < 32768:
+    while drawn < sampled:
         a = draw() % n
         b = draw() % n
         if a != b:

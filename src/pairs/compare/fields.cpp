@@ -110,7 +110,7 @@ NameWord MakeNameWord(std::string_view word) {
   made.stored = Word{word};
   made.folded = Word{folded.view()};
   if (!folded.empty()) made.sound = SoundexKey(SoundexCode(folded.view()));
-  made.nickname = NicknameTableId(made.folded.view(), made.folded.hash());
+  made.nickname = NicknameTableId(made.folded.view());
   made.nickname_signature = NicknameSignature(made.nickname);
   return made;
 }

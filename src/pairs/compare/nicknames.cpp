@@ -3,107 +3,82 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <vector>
-
-#include "util/text_hash.h"
+#include <iterator>
 
 namespace twinsift {
 namespace {
 
-struct NicknameRow {
-  std::string_view name;
-  std::string_view nickname;
-};
-
-// Lines of "NAME NICKNAME".
-constexpr std::string_view kNicknameLines =
-#include "pairs/compare/nickname_rows.inc"
+// The table's index, made when the program is built (cmake/tables.cmake):
+// every name once, in byte order, as lines of one literal, and where each
+// begins, so that name n (from 1) is line n - 1; the rows as pairs of the
+// names' numbers, the lower in the high half, in order.
+constexpr std::string_view kNameLines =
+#include "pairs/compare/nickname_names.inc"
     ;
-
-// The table's rows to `visit(const NicknameRow&)`.
-template <typename Visit>
-void ForEachRow(Visit visit) {
-  std::string_view rest = kNicknameLines;
-  while (!rest.empty()) {
-    const std::size_t end = rest.find('\n');
-    const std::string_view line = rest.substr(0, end);
-    const std::size_t blank = line.find(' ');
-    visit(NicknameRow{line.substr(0, blank), line.substr(blank + 1)});
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-  }
-}
-
-// The table's names in order, their numbers by their hashes, and its rows
-// as pairs of their numbers, the lower first, in order: all looked up by
-// halving.
-class NicknameIndex {
- public:
-  NicknameIndex() {
-    ForEachRow([this](const NicknameRow& row) {
-      names_.push_back(row.name);
-      names_.push_back(row.nickname);
-    });
-    std::sort(names_.begin(), names_.end());
-    names_.erase(std::unique(names_.begin(), names_.end()), names_.end());
-    for (std::size_t n = 0; n < names_.size(); ++n)
-      by_hash_.push_back(std::uint64_t{TextHash(names_[n])} << 16 | (n + 1));
-    std::sort(by_hash_.begin(), by_hash_.end());
-    signatures_.assign(names_.size() + 1, 0);
-    ForEachRow([this](const NicknameRow& row) {
-      const NameId name = Id(row.name);
-      const NameId nickname = Id(row.nickname);
-      pairs_.push_back(Key(name, nickname));
-      signatures_[name] |= std::uint64_t{1} << (nickname % 64);
-      signatures_[nickname] |= std::uint64_t{1} << (name % 64);
-    });
-    std::sort(pairs_.begin(), pairs_.end());
-  }
-
-  std::uint64_t Signature(NameId name) const { return signatures_[name]; }
-
-  // `hash` is the name's TextHash.
-  NameId Id(std::string_view folded, std::uint32_t hash) const {
-    for (auto at = std::lower_bound(by_hash_.begin(), by_hash_.end(), std::uint64_t{hash} << 16);
-         at != by_hash_.end() && *at >> 16 == hash; ++at) {
-      const auto id = static_cast<NameId>(*at & 0xFFFF);
-      if (names_[id - 1] == folded) return id;
-    }
-    return 0;
-  }
-  NameId Id(std::string_view folded) const { return Id(folded, TextHash(folded)); }
-
-  bool Related(NameId a, NameId b) const {
-    return std::binary_search(pairs_.begin(), pairs_.end(), Key(a, b));
-  }
-
- private:
-  static std::uint32_t Key(NameId a, NameId b) {
-    return a < b ? std::uint32_t{a} << 16 | b : std::uint32_t{b} << 16 | a;
-  }
-
-  std::vector<std::string_view> names_;
-  std::vector<std::uint64_t> by_hash_;
-  std::vector<std::uint32_t> pairs_;
-  std::vector<std::uint64_t> signatures_;
+constexpr std::uint16_t kNameStarts[] = {
+#include "pairs/compare/nickname_offsets.inc"
 };
+constexpr std::uint32_t kRows[] = {
+#include "pairs/compare/nickname_pairs.inc"
+};
+constexpr std::size_t kNameCount = std::size(kNameStarts) - 1;
+static_assert(kNameCount < 0xFFFF, "a name's number is 16 bits");
 
-const NicknameIndex& Index() {
-  static const NicknameIndex index;
-  return index;
+constexpr std::string_view NameAt(std::size_t n) {
+  return kNameLines.substr(kNameStarts[n], kNameStarts[n + 1] - kNameStarts[n] - 1);
 }
+
+constexpr std::uint32_t RowKey(NameId a, NameId b) {
+  return a < b ? std::uint32_t{a} << 16 | b : std::uint32_t{b} << 16 | a;
+}
+
+constexpr bool RowsInOrder() {
+  for (std::size_t n = 1; n < std::size(kRows); ++n) {
+    if (kRows[n - 1] > kRows[n]) return false;
+  }
+  for (std::size_t n = 1; n < kNameCount; ++n) {
+    if (!(NameAt(n - 1) < NameAt(n))) return false;
+  }
+  return true;
+}
+static_assert(RowsInOrder(), "the index is sorted as the build makes it");
+
+// Each name's related names, a bit each by their numbers modulo 64.
+constexpr std::array<std::uint64_t, kNameCount + 1> MakeSignatures() {
+  std::array<std::uint64_t, kNameCount + 1> signatures{};
+  for (const std::uint32_t row : kRows) {
+    const auto a = static_cast<NameId>(row >> 16);
+    const auto b = static_cast<NameId>(row & 0xFFFF);
+    signatures[a] |= std::uint64_t{1} << (b % 64);
+    signatures[b] |= std::uint64_t{1} << (a % 64);
+  }
+  return signatures;
+}
+constexpr std::array<std::uint64_t, kNameCount + 1> kSignatures = MakeSignatures();
 
 }  // namespace
 
-NameId NicknameTableId(std::string_view folded, std::uint32_t hash) {
-  return Index().Id(folded, hash);
+NameId NicknameTableId(std::string_view folded) {
+  std::size_t low = 0;
+  std::size_t high = kNameCount;
+  while (low < high) {
+    const std::size_t middle = low + (high - low) / 2;
+    if (NameAt(middle) < folded) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low < kNameCount && NameAt(low) == folded ? static_cast<NameId>(low + 1) : 0;
 }
 
 std::uint64_t NicknameSignature(NameId name) {
-  return Index().Signature(name);
+  return kSignatures[name];
 }
 
 bool AreNicknames(NameId a, NameId b) {
-  return a != 0 && b != 0 && a != b && Index().Related(a, b);
+  return a != 0 && b != 0 && a != b &&
+         std::binary_search(std::begin(kRows), std::end(kRows), RowKey(a, b));
 }
 
 }  // namespace twinsift

@@ -16,8 +16,8 @@ namespace twinsift {
 // A name's number in the table, from 1; 0 for a name the table lacks.
 using NameId = std::uint16_t;
 
-// The number of a name in folded capitals ("JOE"), whose TextHash is `hash`.
-NameId NicknameTableId(std::string_view folded, std::uint32_t hash);
+// The number of a name in folded capitals ("JOE").
+NameId NicknameTableId(std::string_view folded);
 
 // A name's related names, one bit each by their numbers modulo 64: most
 // names unrelated to it are told so by one bit.

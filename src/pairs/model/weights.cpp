@@ -69,14 +69,15 @@ void ChanceLevels::Sample(std::span<const PairFields> users) {
     ++pairs_;
   };
   const std::uint64_t all_pairs = count < 2 ? 0 : std::uint64_t{count} * (count - 1) / 2;
-  if (all_pairs <= kSampledPairs) {
+  const std::uint32_t sampled = SampledPairs(count);
+  if (all_pairs <= sampled) {
     for (std::size_t a = 0; a < count; ++a) {
       for (std::size_t b = a + 1; b < count; ++b)
         tally(a, b);
     }
   } else {
     std::uint64_t state = 0x7477696E73696674ull;
-    while (pairs_ < kSampledPairs) {
+    while (pairs_ < sampled) {
       const std::size_t a = NextRandom(state) % count;
       const std::size_t b = NextRandom(state) % count;
       if (a != b) tally(a, b);

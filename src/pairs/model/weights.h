@@ -26,6 +26,7 @@
 //   ("IL LUPO", a handle many share): the two add what its holders say.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -63,8 +64,8 @@ class TwinShares {
 // The chance levels, from random pairs of the file's users.
 class ChanceLevels {
  public:
-  // Tallies the levels of up to kSampledPairs pairs of `users` (all of
-  // them when there are no more), chosen by a fixed sequence.
+  // Tallies the levels of SampledPairs(users.size()) pairs of `users`
+  // (all of them when there are no more), chosen by a fixed sequence.
   void Sample(std::span<const PairFields> users);
   // 1000 * log2 of the chance of `level` in `field` (negative), counted
   // with one more pair at that level, so that a level never seen is rare,
@@ -78,7 +79,17 @@ class ChanceLevels {
     return std::uint64_t{tally_[field][level]} + 1;
   }
 
-  static constexpr std::uint32_t kSampledPairs = 1u << 15;
+  static constexpr std::uint32_t kMostSampledPairs = 1u << 15;
+  static constexpr std::uint32_t kLeastSampledPairs = 1u << 12;
+  static constexpr std::uint32_t kSampledPerUser = 8;
+  // The random pairs a file of `users` is sampled with: eight a user, at
+  // least 4096 and at most 32768, so that a small file is not compared
+  // more than its own pairs need.
+  static constexpr std::uint32_t SampledPairs(std::size_t users) {
+    const std::uint64_t scaled = std::uint64_t{kSampledPerUser} * users;
+    return static_cast<std::uint32_t>(
+        std::clamp<std::uint64_t>(scaled, kLeastSampledPairs, kMostSampledPairs));
+  }
 
  private:
   std::array<std::array<std::uint32_t, kMostLevels>, kFieldCount> tally_{};

@@ -4,13 +4,11 @@
 
 #include <string_view>
 
-#include "util/text_hash.h"
-
 namespace twinsift {
 namespace {
 
 NameId Id(std::string_view folded) {
-  return NicknameTableId(folded, TextHash(folded));
+  return NicknameTableId(folded);
 }
 
 // Rows of data/given-names/names.csv, by the letters of their names:

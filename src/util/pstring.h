@@ -51,7 +51,9 @@ class PString {
   }
   // clang-format on
 
-  constexpr explicit PString(std::string_view text) { Assign(text); }
+  // The bytes past the text are zero, so that a copy of the whole storage
+  // copies nothing unset.
+  constexpr explicit PString(std::string_view text) : chars_{} { Assign(text); }
 
   // Becomes the first `length` (at most Max) characters of the Max bytes
   // at `bytes`, all of which are copied in one fixed-size move.

@@ -64,25 +64,27 @@ struct NameWord {
 // A name's suffix, the generation it names.
 enum class NameSuffix : std::uint8_t { kNone, kJunior, kSenior, kSecond, kThird, kFourth };
 
+// The small members stand together, so that a table of tens of thousands
+// of users holds no padding between them.
 struct PairFields {
   NameWord first;
   NameWord family;
   NameSuffix suffix;
+  // The phone field was full: the number may go on past what was stored.
+  bool phone_cut;
+  // The password's letters are the user's own name in a form people make
+  // passwords of, with or without digits and signs around them:
+  // "clara1967#", "lfoster16", "theodore.taylo" (cut at the field's end),
+  // "sa1970" for Åsa.
+  bool password_is_own_name;
   HashedText<kPhoneRoom> phone;   // as stored, trimmed
   HashedText<kPhoneRoom> digits;  // without a country code 1
-  // The field was full: the number may go on past what was stored.
-  bool phone_cut;
   DayNumber birthdate;
   CalendarDate date;                   // the birthdate's day, month and year
   std::array<char, 8> date_digits;     // mm-dd-yyyy as eight digits
   HashedText<kPasswordRoom> password;  // trimmed
   HashedText<kPasswordRoom> password_upper;
   std::int32_t password_sound;
-  // The password's letters are the user's own name in a form people make
-  // passwords of, with or without digits and signs around them:
-  // "clara1967#", "lfoster16", "theodore.taylo" (cut at the field's end),
-  // "sa1970" for Åsa.
-  bool password_is_own_name;
 
   bool phone_missing() const { return digits.size() < kLeastPhoneDigits; }
   // No name, no phone number and no password: no one, whatever the

@@ -22,24 +22,27 @@ void SortByValue(std::span<std::uint64_t> entries, CandidateIndex& index) {
 void IndexValues(Feature feature, const PairUsers& users, CandidateIndex& candidates) {
   ValueIndex& index = candidates.values[static_cast<std::size_t>(feature)];
   const std::size_t count_of_users = users.count();
-  index.sorted.resize(count_of_users);
   index.holders.assign(count_of_users, 0);
   index.position.resize(count_of_users);
   index.later_holders.resize(count_of_users);
+  std::vector<std::uint64_t>& entries = candidates.sort_entries;
+  entries.resize(count_of_users);
   std::size_t count = 0;
   for (std::size_t user = 0; user < count_of_users; ++user) {
     const FeatureSource source{users.fields[user], users.check_keys[user]};
     if (const std::optional<std::uint32_t> value = FeatureValue(feature, source))
-      index.sorted[count++] = std::uint64_t{*value} << 16 | user;
+      entries[count++] = std::uint64_t{*value} << 16 | user;
   }
-  index.sorted.resize(count);
-  if (count > 0) SortByValue(index.sorted, candidates);
+  const std::span<std::uint64_t> sorted(entries.data(), count);
+  if (count > 0) SortByValue(sorted, candidates);
+  index.users.resize(count);
   for (std::size_t start = 0, end = 0; start < count; start = end) {
-    const std::uint64_t value = index.sorted[start] >> 16;
-    while (end < count && index.sorted[end] >> 16 == value)
+    const std::uint64_t value = sorted[start] >> 16;
+    while (end < count && sorted[end] >> 16 == value)
       ++end;
     for (std::size_t n = start; n < end; ++n) {
-      const std::size_t user = index.sorted[n] & kUserMask;
+      const auto user = static_cast<std::uint16_t>(sorted[n] & kUserMask);
+      index.users[n] = user;
       index.holders[user] = static_cast<std::uint16_t>(end - start);
       index.position[user] = static_cast<std::uint16_t>(n);
       index.later_holders[user] = static_cast<std::uint16_t>(end - n - 1);
@@ -54,7 +57,7 @@ void FindCrowds(const PairUsers& users, CandidateIndex& candidates) {
   const ValueIndex& index = candidates.values[static_cast<std::size_t>(Feature::kWholeUser)];
   candidates.crowds.clear();
   candidates.in_crowd.assign(users.count(), 0);
-  for (std::size_t start = 0; start < index.sorted.size();) {
+  for (std::size_t start = 0; start < index.users.size();) {
     const std::uint16_t first = detail::UserAt(index, start);
     const std::size_t end = start + index.holders[first];
     if (index.holders[first] >= kLeastCrowd) {
@@ -82,7 +85,7 @@ void NoteCommonValues(CandidateIndex& candidates) {
     const auto feature = static_cast<Feature>(f);
     if (!OpensComparisons(feature) || LeftOutBy(feature)) continue;
     const ValueIndex& index = candidates.values[f];
-    for (std::size_t start = 0; start < index.sorted.size();) {
+    for (std::size_t start = 0; start < index.users.size();) {
       const std::uint16_t first = detail::UserAt(index, start);
       if (index.holders[first] > kMostSharing)
         candidates.common_values.push_back({feature, first, index.holders[first]});
@@ -99,6 +102,7 @@ void IndexUsers(const PairUsers& users, CandidateIndex& index) {
   for (std::size_t f = 0; f < kFeatureCount; ++f)
     IndexValues(static_cast<Feature>(f), users, index);
   index.sort_scratch = {};
+  index.sort_entries = {};
   FindCrowds(users, index);
   NoteCommonValues(index);
 }
@@ -113,7 +117,7 @@ HolderCounts HoldersOf(const CandidateIndex& index) {
 namespace detail {
 
 std::uint16_t UserAt(const ValueIndex& index, std::size_t n) {
-  return static_cast<std::uint16_t>(index.sorted[n] & kUserMask);
+  return index.users[n];
 }
 
 WaysIn WaysInOf(std::uint16_t user, const CandidateIndex& index) {

@@ -43,11 +43,13 @@ struct PairUsers {
   std::size_t count() const { return fields.size(); }
 };
 
-// A feature's values sorted, each with its user, and per user how many
-// users hold its value (0 for none), where the user stands among them and
-// how many holders follow it there (the ones with higher numbers).
+// A feature's holders, those of one value together and the values in
+// order, and per user how many users hold its value (0 for none), where
+// the user stands among them and how many holders follow it there (the
+// ones with higher numbers). The values themselves are not kept: a run of
+// holders is all that is asked of them.
 struct ValueIndex {
-  std::vector<std::uint64_t> sorted;  // value << 16 | user
+  std::vector<std::uint16_t> users;
   std::vector<std::uint16_t> holders;
   std::vector<std::uint16_t> position;
   std::vector<std::uint16_t> later_holders;
@@ -97,7 +99,9 @@ struct CandidateIndex {
   LeftOut left_out;
   // Per user: 1 + the user whose candidates were last gathered with it.
   std::vector<std::uint16_t> met_by;
-  // The sort's second half.
+  // A feature's values with their users (value << 16 | user) as they are
+  // sorted, and the sort's second half: one feature at a time.
+  std::vector<std::uint64_t> sort_entries;
   std::vector<std::uint64_t> sort_scratch;
 
   // The crowd that `user` belongs to but does not stand for, if any.

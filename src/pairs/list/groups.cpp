@@ -37,7 +37,7 @@ void CountHoldersAsPeople(Groups& groups, CandidateIndex& index) {
   std::vector<std::uint32_t> counted_in(groups.parent.size(), 0);
   std::uint32_t run = 0;
   for (ValueIndex& values : index.values) {
-    for (std::size_t start = 0; start < values.sorted.size();) {
+    for (std::size_t start = 0; start < values.users.size();) {
       const std::uint16_t first = detail::UserAt(values, start);
       const std::size_t end = start + values.holders[first];
       ++run;

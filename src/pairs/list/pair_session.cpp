@@ -7,6 +7,12 @@
 namespace twinsift {
 
 std::uint64_t ReadPairUsers(const char* user_file_name, UserFile& file, PairsModeStorage& storage) {
+  // Room for the most users there can be: reserved, not touched, so that
+  // the memory taken is what the file's users fill, and no vector is
+  // copied as it grows.
+  storage.list.users.fields.reserve(kMostUsers);
+  storage.list.users.check_keys.reserve(kMostUsers);
+  storage.shown.reserve(kMostUsers);
   return PassOverUsers(file, user_file_name, kMostUsers, [&](RecordView record, std::uint16_t) {
     const UserRec user = DecodeUserRec(record);
     AddUser(storage.list, user);

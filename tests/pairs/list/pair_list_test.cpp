@@ -195,8 +195,11 @@ TEST(PairList, AGroupOfThreesUnmetPairIsComparedAndCounted) {
     if (!OpensComparisons(static_cast<Feature>(f)) || index.holders[a] == 0 ||
         index.holders[a] > kMostSharing)
       continue;
-    EXPECT_NE(index.sorted[index.position[a]] >> 16, index.sorted[index.position[c]] >> 16)
-        << "A and C share feature " << f;
+    // Where a user's run of holders begins: the holders of one value.
+    const auto run = [&index](std::uint16_t user) {
+      return index.position[user] + index.later_holders[user] + 1 - index.holders[user];
+    };
+    EXPECT_FALSE(index.holders[c] != 0 && run(a) == run(c)) << "A and C share feature " << f;
   }
   std::size_t in_group = 0;
   bool a_and_c = false;

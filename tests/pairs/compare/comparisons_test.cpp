@@ -221,6 +221,33 @@ TEST(BirthdateLevels, NearCoversTheSlipsOfWritingADate) {
             "near");
 }
 
+// The boundaries, each worked by hand. A generation is 7305 days or more:
+// 10 June 2001 and 10 June 1981 are 7305 days apart (five leap days), and
+// their dates differ in three digits, so nothing nearer holds; a day less
+// is no generation. A day apart is near across a month's end, two days
+// are not.
+TEST(BirthdateLevels, TheBoundariesOfAGenerationAndOfNear) {
+  const struct {
+    DayNumber day;
+    DayNumber other;
+    std::string_view level;
+  } cases[] = {
+      {Day(2001, 6, 10), Day(1981, 6, 10), "generation"},
+      {Day(2001, 6, 10), Day(1981, 6, 11), "different"},
+      {Day(1990, 3, 31), Day(1990, 4, 1), "near"},
+      {Day(1990, 3, 31), Day(1990, 4, 2), "different"},
+      {Day(1999, 12, 31), Day(2000, 1, 1), "near"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CompareUsers({"A", "", "", c.day}, {"B", "", "", c.other}).Label(Field::kBirthdate),
+              c.level)
+        << c.day << " " << c.other;
+    EXPECT_EQ(CompareUsers({"A", "", "", c.other}, {"B", "", "", c.day}).Label(Field::kBirthdate),
+              c.level)
+        << c.other << " " << c.day;
+  }
+}
+
 TEST(PasswordLevels, TheFirstLevelThatApplies) {
   const struct {
     std::string a;

@@ -110,6 +110,11 @@ TEST(Weigh, AHouseholdsPairSharesAPhoneOrAFamilyName) {
       {"different", "same", "same text", "same", true, Household::kNone},
       {"one edit", "same", "same text", "different", false, Household::kNone},
       {"nickname", "same", "same text", "same", false, Household::kNone},
+      // First names alike in any way are no unrelated ones.
+      {"sound", "same", "same text", "same", false, Household::kNone},
+      {"sound", "same", "different", "same", false, Household::kNone},
+      {"short form", "same", "same text", "same", false, Household::kNone},
+      {"half swap", "same", "same text", "same", false, Household::kNone},
       {kMissing, "same", "same text", "same", false, Household::kNone},
       {"same", "same", "same number", "generation", false, Household::kPhoneGenerations},
       {"same", "suffix", "same text", "same", false, Household::kPhoneGenerations},
@@ -204,6 +209,16 @@ TEST(Weigh, PasswordsOfTheUsersOwnNamesAddNothing) {
   EXPECT_TRUE(sound.Applied(WeightRule::kOwnNames));
   const FieldWeights same = users.Weigh(Levels("same", kMissing, kMissing, kMissing, "same"));
   EXPECT_GT(same.bits[static_cast<std::size_t>(Field::kPassword)], 0);
+  // Either user's own name is enough, the first's or the second's.
+  const PairFields other = MakePairFields({"Clara Perkins", "tulip77", "", kNoDate});
+  for (const std::vector<PairFields>& one : {std::vector<PairFields>{two[0], other},
+                                             std::vector<PairFields>{other, two[0]}}) {
+    TwoUsers either(one);
+    either.Hold(Feature::kPasswordSound, 2);
+    const FieldWeights cut = either.Weigh(Levels("same", kMissing, kMissing, kMissing, "sound"));
+    EXPECT_TRUE(cut.Applied(WeightRule::kOwnNames));
+    EXPECT_EQ(cut.bits[static_cast<std::size_t>(Field::kPassword)], 0);
+  }
 }
 
 // Words rare apart, a name common together: in a file of 1000, first and
@@ -221,7 +236,11 @@ TEST(Weigh, ACommonWholeNameWeighsAsOneValue) {
   // log2(850000) and log2(1000000), each to a thousandth: 19.697 - 19.932.
   EXPECT_EQ(weights.total, -287 - 235 + 7644);
   EXPECT_TRUE(weights.Applied(WeightRule::kWholeName));
-  // Held by three, the whole name may be one person's three registrations.
+  // Held by four, the least that cuts; by three, the whole name may be one
+  // person's three registrations.
+  users.Hold(Feature::kWholeName, 4);
+  EXPECT_TRUE(users.Weigh(Levels("same", "same", kMissing, kMissing, kMissing))
+                  .Applied(WeightRule::kWholeName));
   users.Hold(Feature::kWholeName, 3);
   EXPECT_FALSE(users.Weigh(Levels("same", "same", kMissing, kMissing, kMissing))
                    .Applied(WeightRule::kWholeName));

@@ -325,6 +325,20 @@ TEST(Pairs, OptionsInAnyOrderAndOneUsersPairs) {
   EXPECT_EQ(none.exit_code, 1);
   EXPECT_EQ(none.screen, "");
   EXPECT_EQ(none.errors, "twinsift: --user=49: USERFILE.DAT holds 48 users\n");
+  // The last record is one; 65535 is a record number the file may lack,
+  // 65536 none at all.
+  const RunResult last = RunOn(dir, sample, Arguments({"--pairs=tsv", "--user=48"}));
+  EXPECT_EQ(last.exit_code, 0);
+  EXPECT_EQ(last.errors, "");
+  for (const std::vector<std::string>& row : TsvRows(last.screen))
+    EXPECT_TRUE(row[kRecord1] == "48" || row[kRecord2] == "48");
+  const RunResult highest = RunOn(dir, sample, Arguments({"--pairs", "--user=65535"}));
+  EXPECT_EQ(highest.exit_code, 1);
+  EXPECT_EQ(highest.errors, "twinsift: --user=65535: USERFILE.DAT holds 48 users\n");
+  const RunResult past = RunOn(dir, sample, Arguments({"--pairs", "--user=65536"}));
+  EXPECT_EQ(past.exit_code, 1);
+  EXPECT_TRUE(past.errors.starts_with("twinsift: unknown argument '--user=65536'\n"))
+      << past.errors;
 }
 
 // The list's only output is standard output: closed at start, it is an

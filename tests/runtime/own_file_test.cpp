@@ -95,6 +95,10 @@ TEST(OpenJournal, ReadsItWholeOrSaysWhyNot) {
   EXPECT_EQ(journal.outcome, Journal::Outcome::kOpen);
   EXPECT_EQ(journal.bytes, fake.bytes);
   EXPECT_EQ(OpenJournal("TWINSIFT.REV", 10).outcome, Journal::Outcome::kTooLarge);
+  // As large as the most is read; a byte more is too large.
+  EXPECT_EQ(OpenJournal("TWINSIFT.REV", fake.bytes.size()).outcome, Journal::Outcome::kOpen);
+  EXPECT_EQ(OpenJournal("TWINSIFT.REV", fake.bytes.size() - 1).outcome,
+            Journal::Outcome::kTooLarge);
   const struct {
     int error;
     Journal::Outcome outcome;

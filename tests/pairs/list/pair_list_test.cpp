@@ -162,11 +162,16 @@ TEST(PairList, AGroupOfFourShowsEachOfItsPairsOnce) {
   ASSERT_EQ(list.storage().groups.group_size[0], 4u);
   std::set<std::pair<std::uint16_t, std::uint16_t>> seen;
   std::size_t in_group = 0;
+  std::size_t implied = 0;
   for (const ListedPair& pair : list.listed()) {
     EXPECT_TRUE(seen.insert({pair.a, pair.b}).second) << pair.a << " " << pair.b;
     if (pair.group == 1) ++in_group;
+    if (pair.status == PairStatus::kImplied) ++implied;
   }
   EXPECT_EQ(in_group, 6u);
+  // The first and the last share the name, and their passwords are near:
+  // below the threshold, shown because a group of four is shown whole.
+  EXPECT_GE(implied, 1u);
 }
 
 // A and B share name and password, B and C phone and birthdate; A and C
@@ -214,6 +219,29 @@ TEST(PairList, AGroupOfThreesUnmetPairIsComparedAndCounted) {
   std::size_t rows = 0;
   ForEachListedPair(storage, false, [&rows](const ListedPair&) { ++rows; });
   EXPECT_EQ(counts.above + counts.implied, rows);
+}
+
+// A value held by as many as kMostSharing users still opens comparisons;
+// by one more, it is common, and named: here a phone, as a number and by
+// its last seven digits.
+TEST(PairList, AValueOfTwoHundredHoldersOpensComparisons) {
+  for (const std::size_t holders : {std::size_t{kMostSharing}, std::size_t{kMostSharing} + 1}) {
+    std::vector<User> users;
+    for (std::size_t n = 0; n < holders; ++n) {
+      const std::string tag = LetterTag(static_cast<int>(n) + 500);
+      users.push_back({"Ann" + tag + " Kay" + tag, "pw" + tag, "212-777-0199",
+                       static_cast<DayNumber>(150000 + 13 * n)});
+    }
+    const PairList list(users);
+    std::size_t phone_values = 0;
+    for (const CommonValue& value : list.storage().candidates.common_values) {
+      if (value.feature == Feature::kPhoneNumber || value.feature == Feature::kLastSeven) {
+        EXPECT_EQ(value.holders, holders);
+        ++phone_values;
+      }
+    }
+    EXPECT_EQ(phone_values, holders > kMostSharing ? 2u : 0u) << holders;
+  }
 }
 
 // When more pairs reach the floor than there is room for, the weaker half

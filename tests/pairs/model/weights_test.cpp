@@ -211,8 +211,8 @@ TEST(Weigh, PasswordsOfTheUsersOwnNamesAddNothing) {
   EXPECT_GT(same.bits[static_cast<std::size_t>(Field::kPassword)], 0);
   // Either user's own name is enough, the first's or the second's.
   const PairFields other = MakePairFields({"Clara Perkins", "tulip77", "", kNoDate});
-  for (const std::vector<PairFields>& one : {std::vector<PairFields>{two[0], other},
-                                             std::vector<PairFields>{other, two[0]}}) {
+  for (const std::vector<PairFields>& one :
+       {std::vector<PairFields>{two[0], other}, std::vector<PairFields>{other, two[0]}}) {
     TwoUsers either(one);
     either.Hold(Feature::kPasswordSound, 2);
     const FieldWeights cut = either.Weigh(Levels("same", kMissing, kMissing, kMissing, "sound"));

@@ -76,7 +76,7 @@ void WritePairs(const PairRequest& request, const PairsModeStorage& storage, Lis
 }
 
 void ComparePairs(const char* user_file_name, UserFile& file, const PairRequest& request,
-                  ApplyVerdicts apply_verdicts, PairsModeStorage& storage) {
+                  VerdictsApplier apply_verdicts, PairsModeStorage& storage) {
   const std::uint64_t users_in_file = ReadPairUsers(user_file_name, file, storage);
   PairListStorage& list = storage.list;
   if (request.user && *request.user > list.user_count()) {
@@ -113,7 +113,7 @@ void ComparePairs(const char* user_file_name, UserFile& file, const PairRequest&
 }  // namespace
 
 void ListPairs(const char* user_file_name, UserFile& file, const PairRequest& request,
-               ApplyVerdicts apply_verdicts) {
+               VerdictsApplier apply_verdicts) {
   WithPairStorage(user_file_name, [&](PairsModeStorage& storage) {
     ComparePairs(user_file_name, file, request, apply_verdicts, storage);
   });

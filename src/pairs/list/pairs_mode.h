@@ -30,11 +30,11 @@ struct PairsModeStorage;
 // Applies the operator's verdicts to the users read, before they are
 // compared: the review's (pairs/review/verdict_file.h), or none. `unread`
 // says why there were verdicts that could not be read.
-using ApplyVerdicts = VerdictCounts (*)(PairsModeStorage& storage, std::string& unread);
+using VerdictsApplier = VerdictCounts (*)(PairsModeStorage& storage, std::string& unread);
 
 // Stops with exit code 8, said on standard error, when the storage for the
 // file's users cannot be had.
 void ListPairs(const char* user_file_name, UserFile& file, const PairRequest& request,
-               ApplyVerdicts apply_verdicts);
+               VerdictsApplier apply_verdicts);
 
 }  // namespace twinsift

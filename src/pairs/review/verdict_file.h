@@ -31,7 +31,7 @@ VerdictFile CheckedVerdicts(std::string_view bytes, std::string_view torn_outcom
 // to apply; the others are counted stale.
 VerdictCounts ApplyVerdictFile(const VerdictFile& file, PairsModeStorage& storage);
 
-// The list's verdicts (ApplyVerdicts): TWINSIFT.REV read, if there is one,
+// The list's verdicts (VerdictsApplier): TWINSIFT.REV read, if there is one,
 // and applied. A file that is not one stops the run and is left as it is.
 // One that must be refused (a link, another user's: anyone who may write
 // the directory can plant one) is passed over, and `unread` says why.

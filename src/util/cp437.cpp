@@ -65,8 +65,17 @@ void AppendUtf8(std::string& out, char16_t character) {
 }  // namespace
 
 void AppendUtf8FromCp437(std::string& out, std::string_view cp437) {
-  for (const char c : cp437)
-    AppendUtf8(out, ScreenCharacter(static_cast<unsigned char>(c)));
+  // A run of printable ASCII, most of every list, is the same in UTF-8.
+  while (!cp437.empty()) {
+    std::size_t run = 0;
+    while (run < cp437.size() && static_cast<unsigned char>(cp437[run]) >= 0x20 &&
+           static_cast<unsigned char>(cp437[run]) < 0x7F)
+      ++run;
+    out.append(cp437.data(), run);
+    if (run == cp437.size()) return;
+    AppendUtf8(out, ScreenCharacter(static_cast<unsigned char>(cp437[run])));
+    cp437.remove_prefix(run + 1);
+  }
 }
 
 void AppendStoredPrintable(std::string& out, std::string_view cp437) {

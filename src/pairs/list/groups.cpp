@@ -150,8 +150,13 @@ void OrderList(std::vector<ComparedPair>& kept, MilliBits threshold, const Candi
     groups.group_of[user] = number_of_root[root];
     if (number_of_root[root] != 0) groups.group_size[number_of_root[root] - 1] = size_of_root[root];
   }
-  std::stable_sort(kept.begin(), grouped, [&groups](const ComparedPair& x, const ComparedPair& y) {
-    return groups.group_of[x.a] < groups.group_of[y.a];
+  // By group, and within a group in the order above: Stronger is a total
+  // order, so sorting by both is the stable sort by group, without its
+  // buffer of as many pairs again.
+  std::sort(kept.begin(), grouped, [&groups](const ComparedPair& x, const ComparedPair& y) {
+    const std::uint32_t group_x = groups.group_of[x.a];
+    const std::uint32_t group_y = groups.group_of[y.a];
+    return group_x != group_y ? group_x < group_y : Stronger(x, y);
   });
 }
 

@@ -241,8 +241,9 @@ std::string Bits(MilliBits bits) {
 }
 
 std::string Probability(std::uint32_t ten_thousandths) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%u.%04u", ten_thousandths / 10000, ten_thousandths % 10000);
+  std::string text = std::to_string(ten_thousandths / 10000) + ".0000";
+  for (std::size_t n = text.size(), rest = ten_thousandths % 10000; rest != 0; rest /= 10)
+    text[--n] = static_cast<char>('0' + rest % 10);
   return text;
 }
 
@@ -585,8 +586,14 @@ std::string ListDate(DayNumber birthdate) {
   if (birthdate == kNoDate) return "";
   if (!ShownAsDate(birthdate)) return "--";
   const CalendarDate date = SplitDayNumber(birthdate);
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d-%02d-%04d", date.month, date.day, date.year);
+  const auto digits = [](int value, char* at, int count) {
+    for (int n = count - 1; n >= 0; --n, value /= 10)
+      at[n] = static_cast<char>('0' + value % 10);
+  };
+  std::string text = "mm-dd-yyyy";
+  digits(date.month, &text[0], 2);
+  digits(date.day, &text[3], 2);
+  digits(date.year, &text[6], 4);
   return text;
 }
 

@@ -172,6 +172,9 @@ ComparedPair CompareAndWeigh(const PairListStorage& storage, std::uint16_t a, st
 void FindPairs(PairListStorage& storage) {
   const std::size_t users = storage.users.count();
   storage.kept.clear();
+  // The room reserved, not touched: the pages taken are the pairs kept,
+  // and the vector is never copied as it grows.
+  storage.kept.reserve(storage.kept_room);
   storage.focus_pairs.clear();
   IndexUsers(storage.users, storage.candidates);
   StartModel(storage.users.fields, storage.model);

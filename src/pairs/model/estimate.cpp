@@ -266,8 +266,12 @@ std::uint64_t EstimateStratum(std::span<ComparedPair> pairs, std::span<const std
 
 }  // namespace
 
-void EstimateModel(std::span<ComparedPair> pairs, std::size_t users, const WeightSources& sources,
-                   PairModel& model, int rounds) {
+namespace {
+
+// The rounds of the estimate over `pairs`, which stand for `pairs_in_all`:
+// the twins they hold are counted for all of them.
+void EstimateRounds(std::span<ComparedPair> pairs, std::uint64_t pairs_in_all, std::size_t users,
+                    const WeightSources& sources, PairModel& model, int rounds) {
   const ShareTable prior = PriorShares();
   std::array<std::vector<std::uint32_t>, kHouseholdKinds> members;
   for (std::size_t n = 0; n < pairs.size(); ++n) {
@@ -302,12 +306,32 @@ void EstimateModel(std::span<ComparedPair> pairs, std::size_t users, const Weigh
                           first, first_chances[n], model.household.strata[n], model);
     }
     const MilliBits stratum_prior_odds = model.log2_prior_odds;
+    if (pairs_in_all > pairs.size()) twin_pairs = twin_pairs * pairs_in_all / pairs.size();
     model.twin_pairs = twin_pairs;
     model.log2_prior_odds = Log2PriorOdds(model.twin_pairs, users);
     // A key's bits are the stratum's odds less the file's prior odds.
     for (HouseholdWeights::Stratum& stratum : model.household.strata)
       stratum.key_bits += stratum_prior_odds - model.log2_prior_odds;
     MakeLevels(users, model);
+  }
+}
+
+}  // namespace
+
+void EstimateModel(std::span<ComparedPair> pairs, std::size_t users, const WeightSources& sources,
+                   PairModel& model, int rounds) {
+  if (pairs.size() <= kMostEstimatedPairs) {
+    EstimateRounds(pairs, pairs.size(), users, sources, model, rounds);
+  } else {
+    // Every pair the operator judged, and of the others one in `stride`
+    // in the order they stand, moved to the front: the pairs' order means
+    // nothing until the list is put in order.
+    const std::size_t stride = (pairs.size() + kMostEstimatedPairs - 1) / kMostEstimatedPairs;
+    std::size_t sampled = 0;
+    for (std::size_t n = 0; n < pairs.size(); ++n) {
+      if (n % stride == 0 || pairs[n].judged != Judged::kNot) std::swap(pairs[sampled++], pairs[n]);
+    }
+    EstimateRounds(pairs.first(sampled), pairs.size(), users, sources, model, rounds);
   }
   for (ComparedPair& pair : pairs)
     pair.total = Weigh(pair.comparison, pair.a, pair.b, sources).total;

@@ -114,6 +114,14 @@ HolderCounts HoldersOf(const CandidateIndex& index) {
   return holders;
 }
 
+void ReleaseRuns(CandidateIndex& index) {
+  for (ValueIndex& values : index.values) {
+    values.users = {};
+    values.position = {};
+    values.later_holders = {};
+  }
+}
+
 namespace detail {
 
 std::uint16_t UserAt(const ValueIndex& index, std::size_t n) {

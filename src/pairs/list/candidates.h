@@ -116,6 +116,11 @@ void IndexUsers(const PairUsers& users, CandidateIndex& index);
 // How many users hold each feature's value, per user.
 HolderCounts HoldersOf(const CandidateIndex& index);
 
+// Once every candidate has been met, lets go of what only meeting them
+// needs: the runs of holders, and where each user stands in them. The
+// holder counts, which weigh the pairs, stay.
+void ReleaseRuns(CandidateIndex& index);
+
 // Every candidate pair (a, b), a < b, to `visit(a, b)`, each once.
 template <typename Visit>
 void ForEachCandidate(const PairUsers& users, CandidateIndex& index, Visit visit);

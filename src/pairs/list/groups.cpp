@@ -119,7 +119,7 @@ std::vector<std::pair<std::uint16_t, std::uint16_t>> UnkeptSmallGroupPairs(
   for (const SmallGroup& group : small) {
     for (std::size_t x = 0; x < group.count; ++x) {
       for (std::size_t y = x + 1; y < group.count; ++y) {
-        const ComparedPair probe{group.members[x], group.members[y], {}, 0};
+        const ComparedPair probe{group.members[x], group.members[y], {}, Judged::kNot, 0};
         if (!std::binary_search(known.begin(), known.end(), probe, ByUsers))
           unkept.emplace_back(probe.a, probe.b);
       }

@@ -85,7 +85,7 @@ void ApplyVerdicts(PairListStorage& storage) {
   for (ComparedPair& pair : storage.kept)
     pair.judged = JudgedOf(storage, pair.a, pair.b);
   for (const JudgedPair& verdict : storage.judged) {
-    const ComparedPair probe{verdict.a, verdict.b, {}, 0};
+    const ComparedPair probe{verdict.a, verdict.b, {}, Judged::kNot, 0};
     if (verdict.judged != Judged::kSame ||
         std::binary_search(by_users.begin(), by_users.end(), probe, ByUsers))
       continue;
@@ -164,7 +164,8 @@ WeightSources MakeSources(const PairListStorage& storage) {
 }  // namespace
 
 ComparedPair CompareAndWeigh(const PairListStorage& storage, std::uint16_t a, std::uint16_t b) {
-  ComparedPair pair{a, b, Compare(storage.users.fields[a], storage.users.fields[b]), 0};
+  ComparedPair pair{a, b, Compare(storage.users.fields[a], storage.users.fields[b]), Judged::kNot,
+                    0};
   pair.total = Weigh(pair.comparison, a, b, storage.sources).total;
   return pair;
 }
@@ -201,6 +202,7 @@ void FindPairs(PairListStorage& storage) {
     if (storage.groups.InWholeGroup(pair.a, pair.b)) storage.whole_group_pairs.push_back(pair);
   }
   std::sort(storage.whole_group_pairs.begin(), storage.whole_group_pairs.end(), ByUsers);
+  ReleaseRuns(storage.candidates);
 }
 
 ListedPair Listed(const PairListStorage& storage, const ComparedPair& pair) {
@@ -278,7 +280,8 @@ namespace {
 // A pair of a group of three or four, or none for a pair judged different.
 const ComparedPair* KeptPair(const PairListStorage& storage, std::uint16_t a, std::uint16_t b) {
   const std::vector<ComparedPair>& pairs = storage.whole_group_pairs;
-  const auto at = std::lower_bound(pairs.begin(), pairs.end(), ComparedPair{a, b, {}, 0}, ByUsers);
+  const auto at = std::lower_bound(pairs.begin(), pairs.end(),
+                                   ComparedPair{a, b, {}, Judged::kNot, 0}, ByUsers);
   return at != pairs.end() && at->a == a && at->b == b ? &*at : nullptr;
 }
 
@@ -313,8 +316,8 @@ std::size_t WholeGroup(const PairListStorage& storage, std::size_t start, std::s
   }
   std::sort(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(pairs),
             [](const ListedPair& p, const ListedPair& q) {
-              return Stronger({p.a, p.b, p.comparison, p.weights.total},
-                              {q.a, q.b, q.comparison, q.weights.total});
+              return Stronger({p.a, p.b, p.comparison, Judged::kNot, p.weights.total},
+                              {q.a, q.b, q.comparison, Judged::kNot, q.weights.total});
             });
   return pairs;
 }

@@ -18,9 +18,11 @@ struct ComparedPair {
   std::uint16_t a;  // a < b
   std::uint16_t b;
   Comparison comparison;
-  MilliBits total;
-  // The operator's verdict on the pair, if any.
+  // The operator's verdict on the pair, if any; beside the comparison's
+  // bytes, so that a pair takes 16 bytes, of which a list keeps a million.
   Judged judged = Judged::kNot;
+  MilliBits total;
 };
+static_assert(sizeof(ComparedPair) == 16, "a kept pair is 16 bytes");
 
 }  // namespace twinsift

@@ -55,121 +55,127 @@ bool JoinsOrSplits(const PairListStorage& storage, const ComparedPair& pair) {
 
 }  // namespace
 
-std::vector<Question> ReviewQuestions(const PairListStorage& storage) {
+std::vector<std::uint32_t> ReviewQuestions(const PairListStorage& storage) {
   const Showing showing = CountShowing(storage.kept);
-  std::vector<Question> questions;
-  for (const ComparedPair& pair : storage.kept) {
-    if (!AwaitsVerdict(storage, pair)) continue;
-    questions.push_back({pair, TwinProbability(pair.total, storage.model),
-                         JoinsOrSplits(storage, pair) || ShowsFewShownLevel(pair, showing)});
-  }
   const MilliBits threshold = storage.threshold();
-  // The chance that the answer changes the pair's place in the list: a
-  // pair below the threshold is listed once judged the same, one at or
-  // above it is let go once judged two people.
-  const auto changing = [threshold](const Question& question) {
-    return question.pair.total < threshold ? question.probability : kSure - question.probability;
-  };
-  std::sort(questions.begin(), questions.end(), [&](const Question& x, const Question& y) {
-    if (Offered(x.probability) != Offered(y.probability)) return Offered(x.probability);
-    const std::uint32_t changing_x = changing(x);
-    const std::uint32_t changing_y = changing(y);
-    if (changing_x / kTenth != changing_y / kTenth) return changing_x > changing_y;
-    if (x.moves != y.moves) return x.moves;
-    return changing_x != changing_y ? changing_x > changing_y : Stronger(x.pair, y.pair);
+  // Each pair's place in the order, but for ties, as one number: first the
+  // pairs from 0.05 to 0.95, then by the tenths of the chance that the
+  // answer changes the pair's place in the list (a pair below the
+  // threshold is listed once judged the same, one at or above it is let
+  // go once judged two people), then the pairs that move the list, then
+  // by that chance. Ties go the list's way (Stronger).
+  std::vector<std::uint32_t> key(storage.kept.size(), 0);
+  std::vector<std::uint32_t> questions;
+  questions.reserve(CountAwaiting(storage));
+  for (std::uint32_t n = 0; n < storage.kept.size(); ++n) {
+    const ComparedPair& pair = storage.kept[n];
+    if (!AwaitsVerdict(storage, pair)) continue;
+    const std::uint32_t probability = TwinProbability(pair.total, storage.model);
+    const std::uint32_t changing = pair.total < threshold ? probability : kSure - probability;
+    const bool moves = JoinsOrSplits(storage, pair) || ShowsFewShownLevel(pair, showing);
+    key[n] = (Offered(probability) ? 0u : 1u) << 21 | (10 - changing / kTenth) << 17 |
+             (moves ? 0u : 1u) << 16 | (kSure - changing);
+    questions.push_back(n);
+  }
+  std::sort(questions.begin(), questions.end(), [&](std::uint32_t x, std::uint32_t y) {
+    return key[x] != key[y] ? key[x] < key[y] : Stronger(storage.kept[x], storage.kept[y]);
   });
   return questions;
 }
 
-// A heap entry: stage, order within it and question in one number, so
-// that the least is asked first. Questions are fewer than 2^20
-// (kMostKeptPairs).
 namespace {
-constexpr unsigned kQuestionBits = 20;
-constexpr unsigned kOrderBits = 32;
-constexpr std::uint64_t kQuestionMask = (std::uint64_t{1} << kQuestionBits) - 1;
+
+// A heap entry: a place and its question in one number, so that the least
+// is asked first.
+std::uint64_t Entry(std::uint32_t place, std::uint32_t question) {
+  return std::uint64_t{place} << 32 | question;
+}
+
 }  // namespace
 
-QuestionOrder::QuestionOrder(std::vector<Question> questions, const Groups& groups)
-    : questions_(std::move(questions)), groups_(groups), unanswered_(questions_.size()) {
-  const std::size_t users = groups.group_of.size();
-  from_.assign(users + 1, 0);
-  for (const Question& question : questions_) {
-    ++from_[question.pair.a + 1];
-    ++from_[question.pair.b + 1];
-  }
-  for (std::size_t user = 0; user < users; ++user)
-    from_[user + 1] += from_[user];
-  by_user_.resize(from_[users]);
-  std::vector<std::uint32_t> next(from_.begin(), from_.end() - 1);
-  IndexMembers();
+QuestionOrder::QuestionOrder(const PairListStorage& storage, std::vector<std::uint32_t> questions)
+    : storage_(storage), questions_(std::move(questions)), unanswered_(questions_.size()) {
   places_.resize(questions_.size());
-  skipped_.assign(questions_.size(), 0);
-  heap_.reserve(questions_.size());
-  for (std::uint32_t n = 0; n < questions_.size(); ++n) {
-    by_user_[next[questions_[n].pair.a]++] = n;
-    by_user_[next[questions_[n].pair.b]++] = n;
-    places_[n] = {Stage::kInTurn, n};
-    heap_.push_back(std::uint64_t{static_cast<std::uint8_t>(Stage::kInTurn)}
-                        << (kOrderBits + kQuestionBits) |
-                    std::uint64_t{n} << kQuestionBits | n);
-  }
-  // Already in order: a sorted vector is a heap of the least first.
-  std::make_heap(heap_.begin(), heap_.end(), std::greater<>());
+  for (std::uint32_t n = 0; n < questions_.size(); ++n)
+    places_[n] = PlaceOf(Stage::kInTurn, n);
+}
+
+std::uint32_t QuestionOrder::ProbabilityOf(std::uint32_t question) const {
+  return TwinProbability(PairOf(question).total, storage_.model);
 }
 
 void QuestionOrder::IndexMembers() {
-  const std::size_t users = groups_.group_of.size();
-  member_from_.assign(groups_.count + 1, 0);
+  const Groups& groups = storage_.groups;
+  const std::size_t users = groups.group_of.size();
+  member_from_.assign(groups.count + 1, 0);
   for (std::size_t user = 0; user < users; ++user) {
-    if (groups_.group_of[user] != 0) ++member_from_[groups_.group_of[user]];
+    if (groups.group_of[user] != 0) ++member_from_[groups.group_of[user]];
   }
-  for (std::size_t group = 0; group < groups_.count; ++group)
+  for (std::size_t group = 0; group < groups.count; ++group)
     member_from_[group + 1] += member_from_[group];
-  members_.resize(member_from_[groups_.count]);
+  members_.resize(member_from_[groups.count]);
   std::vector<std::uint32_t> next(member_from_.begin(), member_from_.end() - 1);
   for (std::size_t user = 0; user < users; ++user) {
-    if (groups_.group_of[user] != 0)
-      members_[next[groups_.group_of[user] - 1]++] = static_cast<std::uint16_t>(user);
+    if (groups.group_of[user] != 0)
+      members_[next[groups.group_of[user] - 1]++] = static_cast<std::uint16_t>(user);
   }
 }
 
-const Question* QuestionOrder::Next() {
+// The question asked now: the least of the heap's and the next in turn.
+std::optional<std::uint32_t> QuestionOrder::Current() {
+  while (cursor_ < questions_.size() && places_[cursor_] != PlaceOf(Stage::kInTurn, cursor_))
+    ++cursor_;
   while (!heap_.empty()) {
     const std::uint64_t top = heap_.front();
-    const auto question = static_cast<std::uint32_t>(top & kQuestionMask);
-    const auto order = static_cast<std::uint32_t>(top >> kQuestionBits);
-    const auto stage = static_cast<Stage>(top >> (kOrderBits + kQuestionBits));
-    const Place place = places_[question];
-    if (place.stage == stage && place.order == order) return &questions_[question];
+    const auto question = static_cast<std::uint32_t>(top);
+    const auto place = static_cast<Place>(top >> 32);
+    const Stage stage = StageOf(place);
+    if (places_[question] == place && stage != Stage::kAnswered && stage != Stage::kLeft) break;
     std::pop_heap(heap_.begin(), heap_.end(), std::greater<>());
     heap_.pop_back();
   }
-  return nullptr;
+  const bool in_turn = cursor_ < questions_.size();
+  if (heap_.empty()) {
+    if (!in_turn) return std::nullopt;
+    return cursor_;
+  }
+  const std::uint64_t top = heap_.front();
+  if (in_turn && Entry(PlaceOf(Stage::kInTurn, cursor_), cursor_) < top) return cursor_;
+  return static_cast<std::uint32_t>(top);
+}
+
+const ComparedPair* QuestionOrder::Next() {
+  const std::optional<std::uint32_t> question = Current();
+  return question ? &PairOf(*question) : nullptr;
 }
 
 void QuestionOrder::Move(std::uint32_t question, Stage stage, std::uint32_t order) {
   Place& place = places_[question];
-  if (place.stage == Stage::kAnswered) ++unanswered_;
+  if (StageOf(place) == Stage::kAnswered) ++unanswered_;
   if (stage == Stage::kAnswered) --unanswered_;
-  place = {stage, order};
+  place = PlaceOf(stage, order);
   if (stage == Stage::kAnswered || stage == Stage::kLeft) return;
-  heap_.push_back(std::uint64_t{static_cast<std::uint8_t>(stage)} << (kOrderBits + kQuestionBits) |
-                  std::uint64_t{order} << kQuestionBits | question);
+  // In turn again at or past the cursor, the first order holds it.
+  if (stage == Stage::kInTurn && question >= cursor_) return;
+  heap_.push_back(Entry(place, question));
   std::push_heap(heap_.begin(), heap_.end(), std::greater<>());
 }
 
 void QuestionOrder::Answered(bool same_person, bool skipped) {
-  const Question* asked = Next();
-  if (asked == nullptr) return;
-  const auto question = static_cast<std::uint32_t>(asked - questions_.data());
-  steps_.push_back({question, same_person && !skipped, skipped_[question] != 0, changes_.size()});
+  const std::optional<std::uint32_t> asked = Current();
+  if (!asked) return;
+  const std::uint32_t question = *asked;
+  const bool skipped_before =
+      std::find(skipped_.begin(), skipped_.end(), question) != skipped_.end();
+  steps_.push_back(
+      {question, same_person && !skipped, skipped && !skipped_before, changes_.size()});
   changes_.push_back({question, places_[question]});
   if (skipped) {
-    if (skipped_[question] != 0) {
+    // Skipped again: left for another review.
+    if (skipped_before) {
       Move(question, Stage::kLeft, 0);
     } else {
-      skipped_[question] = 1;
+      skipped_.push_back(question);
       Move(question, Stage::kWaiting, waiting_order_++);
     }
     return;
@@ -182,7 +188,8 @@ void QuestionOrder::Answered(bool same_person, bool skipped) {
 // list's groups of its two users, and the users joined to them by the
 // answers "same" in force.
 std::vector<std::uint16_t> QuestionOrder::GroupAfterSame(std::uint32_t question) const {
-  std::vector<std::uint8_t> in(groups_.group_of.size(), 0);
+  const Groups& groups = storage_.groups;
+  std::vector<std::uint8_t> in(groups.group_of.size(), 0);
   std::vector<std::uint16_t> users;
   const auto add = [&](std::uint16_t user) {
     const auto take = [&](std::uint16_t member) {
@@ -192,17 +199,17 @@ std::vector<std::uint16_t> QuestionOrder::GroupAfterSame(std::uint32_t question)
       }
     };
     take(user);
-    const std::uint32_t group = groups_.group_of[user];
+    const std::uint32_t group = groups.group_of[user];
     if (group == 0) return;
     for (std::uint32_t n = member_from_[group - 1]; n < member_from_[group]; ++n)
       take(members_[n]);
   };
-  add(questions_[question].pair.a);
-  add(questions_[question].pair.b);
+  add(PairOf(question).a);
+  add(PairOf(question).b);
   for (bool grew = true; grew;) {
     grew = false;
     for (const Step& step : steps_) {
-      const ComparedPair& pair = questions_[step.question].pair;
+      const ComparedPair& pair = PairOf(step.question);
       if (!step.same_person || in[pair.a] == in[pair.b]) continue;
       add(in[pair.a] != 0 ? pair.b : pair.a);
       grew = true;
@@ -211,37 +218,37 @@ std::vector<std::uint16_t> QuestionOrder::GroupAfterSame(std::uint32_t question)
   return users;
 }
 
+// The group's pairs are found by a pass over the questions, a few
+// milliseconds for a million, so that no index of them by user is held.
 void QuestionOrder::OfferGroupOf(std::uint32_t question) {
+  if (member_from_.empty()) IndexMembers();
   const std::vector<std::uint16_t> users = GroupAfterSame(question);
-  std::vector<std::uint8_t> in(groups_.group_of.size(), 0);
+  std::vector<std::uint8_t> in(storage_.groups.group_of.size(), 0);
   for (const std::uint16_t user : users)
     in[user] = 1;
-  for (const std::uint16_t user : users) {
-    for (std::uint32_t n = from_[user]; n < from_[user + 1]; ++n) {
-      const std::uint32_t other = by_user_[n];
-      const Question& pair = questions_[other];
-      if (places_[other].stage != Stage::kInTurn || in[pair.pair.a] == 0 || in[pair.pair.b] == 0)
-        continue;
-      changes_.push_back({other, places_[other]});
-      if (Offered(pair.probability)) {
-        Move(other, Stage::kOffered, other);
-      } else {
-        Move(other, Stage::kWaiting, waiting_order_++);
-      }
+  for (std::uint32_t other = 0; other < questions_.size(); ++other) {
+    const ComparedPair& pair = PairOf(other);
+    if (in[pair.a] == 0 || in[pair.b] == 0 || StageOf(places_[other]) != Stage::kInTurn) continue;
+    changes_.push_back({other, places_[other]});
+    if (Offered(ProbabilityOf(other))) {
+      Move(other, Stage::kOffered, other);
+    } else {
+      Move(other, Stage::kWaiting, waiting_order_++);
     }
   }
 }
 
-const Question* QuestionOrder::TakeBack() {
+const ComparedPair* QuestionOrder::TakeBack() {
   if (steps_.empty()) return nullptr;
   const Step step = steps_.back();
   steps_.pop_back();
   for (std::size_t n = changes_.size(); n-- > step.changes_from;)
-    Move(changes_[n].question, changes_[n].before.stage, changes_[n].before.order);
+    Move(changes_[n].question, StageOf(changes_[n].before),
+         changes_[n].before & ((1u << kOrderBits) - 1));
   changes_.resize(step.changes_from);
-  skipped_[step.question] = step.skipped_before ? 1 : 0;
+  if (step.first_skip) std::erase(skipped_, step.question);
   Move(step.question, Stage::kTakenBack, taken_back_order_--);
-  return &questions_[step.question];
+  return &PairOf(step.question);
 }
 
 std::optional<Answer> AnswerOf(std::string_view typed) {

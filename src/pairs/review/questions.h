@@ -37,26 +37,19 @@ namespace twinsift {
 // file's model knows little of.
 inline constexpr std::size_t kFewShowing = 20;
 
-struct Question {
-  ComparedPair pair;
-  std::uint32_t probability = 0;  // ten-thousandths
-  // Its answer would join, or could split, a group, or it shows a level
-  // that few pairs show.
-  bool moves = false;
-};
-
-// The questions, in the order they are first asked: the pairs that await
-// a verdict.
-std::vector<Question> ReviewQuestions(const PairListStorage& storage);
+// The questions, the pairs that await a verdict, as indexes into the
+// list's kept pairs, in the order they are first asked.
+std::vector<std::uint32_t> ReviewQuestions(const PairListStorage& storage);
 
 // The order of the questions: the first order of ReviewQuestions, bent by
-// the answers as they are given. `groups` are the list's.
+// the answers as they are given. Four bytes a question beside that first
+// order, however many there are.
 class QuestionOrder {
  public:
-  QuestionOrder(std::vector<Question> questions, const Groups& groups);
+  QuestionOrder(const PairListStorage& storage, std::vector<std::uint32_t> questions);
 
-  // The question to ask now, or none when every one has been answered.
-  const Question* Next();
+  // The pair to ask about now, or none when every one has been answered.
+  const ComparedPair* Next();
   // Questions not yet answered, the one asked now and those left for
   // another review among them.
   std::size_t unanswered() const { return unanswered_; }
@@ -64,15 +57,20 @@ class QuestionOrder {
   void Answered(bool same_person, bool skipped);
   // Takes back the last answer still in force: its question is asked
   // again next, and what the answer changed in the order is undone. The
-  // question taken back, or none when no answer is left to take back.
-  const Question* TakeBack();
+  // pair taken back, or none when no answer is left to take back.
+  const ComparedPair* TakeBack();
 
  private:
   enum class Stage : std::uint8_t { kTakenBack, kOffered, kInTurn, kWaiting, kAnswered, kLeft };
-  struct Place {
-    Stage stage;
-    std::uint32_t order;  // within its stage
-  };
+  // A question's stage and its order within it, in one number: the stage
+  // in the top three bits. In turn, a question's order is its place in the
+  // first order.
+  using Place = std::uint32_t;
+  static constexpr unsigned kOrderBits = 29;
+  static Place PlaceOf(Stage stage, std::uint32_t order) {
+    return static_cast<Place>(static_cast<std::uint32_t>(stage) << kOrderBits | order);
+  }
+  static Stage StageOf(Place place) { return static_cast<Stage>(place >> kOrderBits); }
   struct Change {
     std::uint32_t question;
     Place before;
@@ -80,31 +78,39 @@ class QuestionOrder {
   struct Step {
     std::uint32_t question;
     bool same_person;
-    bool skipped_before;
+    bool first_skip;           // the question's first skip
     std::size_t changes_from;  // its changes: changes_[changes_from..]
   };
 
-  void IndexMembers();
+  const ComparedPair& PairOf(std::uint32_t question) const {
+    return storage_.kept[questions_[question]];
+  }
+  std::uint32_t ProbabilityOf(std::uint32_t question) const;
   void Move(std::uint32_t question, Stage stage, std::uint32_t order);
+  void IndexMembers();
   void OfferGroupOf(std::uint32_t question);
   std::vector<std::uint16_t> GroupAfterSame(std::uint32_t question) const;
+  std::optional<std::uint32_t> Current();
 
-  std::vector<Question> questions_;
-  const Groups& groups_;
-  // Questions by user: those holding user u at by_user_[from_[u]..from_[u+1]).
-  std::vector<std::uint32_t> from_;
-  std::vector<std::uint32_t> by_user_;
-  // The users of list group g (from 1) at members_[member_from_[g-1]..member_from_[g]).
+  const PairListStorage& storage_;
+  std::vector<std::uint32_t> questions_;  // indexes into storage_.kept
+  std::vector<Place> places_;
+  // The next question in turn not yet passed over; those behind it that
+  // are in turn again (an answer taken back) are in the heap.
+  std::uint32_t cursor_ = 0;
+  // Places moved from the first order, with their questions, the least
+  // asked first: (place << 32 | question), stale ones passed over.
+  std::vector<std::uint64_t> heap_;
+  // Made at the first "same": the users of list group g (from 1) at
+  // members_[member_from_[g-1]..member_from_[g]).
   std::vector<std::uint32_t> member_from_;
   std::vector<std::uint16_t> members_;
-  std::vector<Place> places_;
-  std::vector<std::uint8_t> skipped_;  // per question: skipped once
-  // A heap of (stage, order, question), stale entries passed over.
-  std::vector<std::uint64_t> heap_;
+  // The questions skipped once, in force: a few, as the operator skips.
+  std::vector<std::uint32_t> skipped_;
   std::vector<Step> steps_;
   std::vector<Change> changes_;
   std::uint32_t waiting_order_ = 0;
-  std::uint32_t taken_back_order_ = UINT32_MAX;
+  std::uint32_t taken_back_order_ = (1u << kOrderBits) - 1;
   std::size_t unanswered_ = 0;
 };
 

@@ -236,12 +236,12 @@ Verdict VerdictOn(const PairsModeStorage& storage, const ComparedPair& pair, Jud
 // What the operator is shown of a question: its place, the threshold and
 // the counts so far, the pair as the list shows it, and the rules behind
 // its marked weights in words.
-std::string Explained(const PairListStorage& list, const Question& question, std::uint64_t place,
+std::string Explained(const PairListStorage& list, const ComparedPair& pair, std::uint64_t place,
                       std::uint64_t of, const Tally& tally, const PairText& text) {
   const std::string end(text.style.line_end);
   std::string out = "Question " + std::to_string(place) + " of " + std::to_string(of) +
                     ", threshold " + Bits(list.threshold()) + " bits." + end + tally.SoFar() + end;
-  const ListedPair listed = Listed(list, question.pair);
+  const ListedPair listed = Listed(list, pair);
   AppendPair(out, place, listed, text);
   if (listed.weights.rules != 0) {
     AppendRuleKey(out, listed.weights.rules, text.style);
@@ -265,7 +265,7 @@ void Review(const char* user_file_name, UserFile& file, PairsModeStorage& storag
   Tally tally;
   for (const JudgedPair& judged : list.judged)
     ++(judged.judged == Judged::kSame ? tally.earlier_same : tally.earlier_different);
-  QuestionOrder order(ReviewQuestions(list), list.groups);
+  QuestionOrder order(list, ReviewQuestions(list));
   const PairText text{{storage.shown.data(), list.user_count()},
                       {os::Os().screen_takes_utf8(), os::kScreenLineEnd}};
   ShowHead(user_file_name, order.unanswered(), list.threshold(), tally, verdicts);
@@ -273,11 +273,11 @@ void Review(const char* user_file_name, UserFile& file, PairsModeStorage& storag
   const BreakFarewell farewell(&closing);
   Answers answers;
   std::vector<Given> given;
-  while (const Question* question = order.Next()) {
+  while (const ComparedPair* pair = order.Next()) {
     const std::uint64_t place = tally.earlier() + tally.answered() + 1;
     const std::string explained =
-        Explained(list, *question, place, place + order.unanswered() - 1, tally, text);
-    const Answer answer = answers.Ask(question->pair, explained);
+        Explained(list, *pair, place, place + order.unanswered() - 1, tally, text);
+    const Answer answer = answers.Ask(*pair, explained);
     if (answer == Answer::kQuit) break;
     if (answer == Answer::kUndo) {
       if (given.empty()) {
@@ -296,10 +296,10 @@ void Review(const char* user_file_name, UserFile& file, PairsModeStorage& storag
       }
     } else {
       if (answer != Answer::kSkip) {
-        journal.Append(VerdictOn(storage, question->pair,
+        journal.Append(VerdictOn(storage, *pair,
                                  answer == Answer::kSame ? Judged::kSame : Judged::kDifferent));
       }
-      given.push_back({question->pair, answer});
+      given.push_back({*pair, answer});
       ++(answer == Answer::kSame        ? tally.same
          : answer == Answer::kDifferent ? tally.different
                                         : tally.skipped);

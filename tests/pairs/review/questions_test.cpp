@@ -11,7 +11,7 @@ namespace {
 using Users = std::pair<int, int>;
 
 ComparedPair PairOf(std::uint16_t a, std::uint16_t b, MilliBits total) {
-  return ComparedPair{a, b, {}, total};
+  return ComparedPair{a, b, {}, Judged::kNot, total};
 }
 
 // Prior odds of 1, so that a pair's probability is 2^t / (1 + 2^t) for its
@@ -33,10 +33,11 @@ PairListStorage ListOf(std::vector<ComparedPair> kept) {
   return storage;
 }
 
-std::vector<Users> UsersOf(const std::vector<Question>& questions) {
+std::vector<Users> UsersOf(const PairListStorage& storage,
+                           const std::vector<std::uint32_t>& questions) {
   std::vector<Users> users;
-  for (const Question& question : questions)
-    users.emplace_back(question.pair.a, question.pair.b);
+  for (const std::uint32_t question : questions)
+    users.emplace_back(storage.kept[question].a, storage.kept[question].b);
   return users;
 }
 
@@ -52,11 +53,8 @@ TEST(ReviewQuestions, FirstTheUnforeseenMostLikelyToChangeTheList) {
               PairOf(8, 9, -2000), PairOf(10, 11, 3500), PairOf(12, 13, 2050),
               PairOf(18, 19, 40000), PairOf(15, 16, 1000)});
   storage.kept.back().judged = Judged::kDifferent;
-  const std::vector<Question> questions = ReviewQuestions(storage);
   const std::vector<Users> expected = {{12, 13}, {4, 5}, {6, 7}, {8, 9}, {10, 11}, {0, 1}, {2, 3}};
-  EXPECT_EQ(UsersOf(questions), expected);
-  EXPECT_TRUE(questions[0].moves);
-  EXPECT_FALSE(questions[1].moves);
+  EXPECT_EQ(UsersOf(storage, ReviewQuestions(storage)), expected);
 }
 
 // A level that few of the list's pairs show moves the list: the one pair
@@ -67,15 +65,28 @@ TEST(ReviewQuestions, ALevelFewPairsShowComesFirstInItsTenth) {
     kept.push_back(PairOf(n, n + 1, 0));
   kept.back().comparison.levels[static_cast<std::size_t>(Field::kBirthdate)] =
       LevelOf(Field::kBirthdate, "generation");
-  const std::vector<Question> questions = ReviewQuestions(ListOf(kept));
+  const PairListStorage storage = ListOf(kept);
+  const std::vector<std::uint32_t> questions = ReviewQuestions(storage);
   ASSERT_EQ(questions.size(), 4u);
-  EXPECT_EQ(UsersOf(questions)[0], Users(6, 7));
-  EXPECT_TRUE(questions[0].moves);
-  EXPECT_FALSE(questions[1].moves);
+  EXPECT_EQ(UsersOf(storage, questions)[0], Users(6, 7));
 }
 
-Question QuestionOf(std::uint16_t a, std::uint16_t b, std::uint32_t probability) {
-  return {PairOf(a, b, 0), probability, false};
+// Users 0 and 2 are a group; the kept pairs, in the order given, at
+// probabilities 0.8, 0.6, 0.55, 0.3 and 0.99 (2^t / (1 + 2^t) for their
+// totals t), asked in that order at first.
+PairListStorage OrderedList() {
+  PairListStorage storage;
+  storage.groups.group_of.assign(7, 0);
+  storage.groups.group_of[0] = storage.groups.group_of[2] = 1;
+  storage.groups.group_size = {2};
+  storage.groups.count = 1;
+  storage.kept = {PairOf(0, 1, 2000), PairOf(3, 4, 585), PairOf(5, 6, 289), PairOf(1, 2, -1222),
+                  PairOf(0, 2, 6629)};
+  return storage;
+}
+
+Users UsersOf(const ComparedPair* pair) {
+  return pair == nullptr ? Users(-1, -1) : Users(pair->a, pair->b);
 }
 
 // Users 0 and 2 are a group. After "same" on 0 and 1, the group's other
@@ -85,19 +96,13 @@ Question QuestionOf(std::uint16_t a, std::uint16_t b, std::uint32_t probability)
 // undoes what they moved: with "same" on 0 and 1 taken back, 1 and 2 is
 // no longer offered, nor 0 and 2 put aside, so the first order holds.
 TEST(QuestionOrder, AGroupsPairsAfterSameTheSkippedLastAndTakenBackFirst) {
-  Groups groups;
-  groups.group_of.assign(7, 0);
-  groups.group_of[0] = groups.group_of[2] = 1;
-  groups.group_size = {2};
-  groups.count = 1;
-  QuestionOrder order({QuestionOf(0, 1, 8000), QuestionOf(3, 4, 6000), QuestionOf(5, 6, 5500),
-                       QuestionOf(1, 2, 3000), QuestionOf(0, 2, 9900)},
-                      groups);
+  const PairListStorage storage = OrderedList();
+  QuestionOrder order(storage, {0, 1, 2, 3, 4});
   std::vector<Users> asked;
   const auto answer = [&](bool same, bool skip) {
-    const Question* next = order.Next();
+    const ComparedPair* next = order.Next();
     ASSERT_NE(next, nullptr);
-    asked.emplace_back(next->pair.a, next->pair.b);
+    asked.push_back(UsersOf(next));
     order.Answered(same, skip);
   };
   answer(true, false);
@@ -108,9 +113,7 @@ TEST(QuestionOrder, AGroupsPairsAfterSameTheSkippedLastAndTakenBackFirst) {
   EXPECT_EQ(asked, (std::vector<Users>{{0, 1}, {1, 2}, {3, 4}, {5, 6}}));
 
   for (const Users& taken : {Users(5, 6), Users(3, 4), Users(1, 2), Users(0, 1)}) {
-    const Question* back = order.TakeBack();
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(Users(back->pair.a, back->pair.b), taken);
+    EXPECT_EQ(UsersOf(order.TakeBack()), taken);
   }
   EXPECT_EQ(order.TakeBack(), nullptr);
   EXPECT_EQ(order.unanswered(), 5u);
@@ -122,17 +125,11 @@ TEST(QuestionOrder, AGroupsPairsAfterSameTheSkippedLastAndTakenBackFirst) {
 }
 
 TEST(QuestionOrder, ASkippedPairWaitsOnceAndIsThenLeft) {
-  Groups groups;
-  groups.group_of.assign(7, 0);
-  groups.group_of[0] = groups.group_of[2] = 1;
-  groups.group_size = {2};
-  groups.count = 1;
-  QuestionOrder order({QuestionOf(0, 1, 8000), QuestionOf(3, 4, 6000), QuestionOf(5, 6, 5500),
-                       QuestionOf(1, 2, 3000), QuestionOf(0, 2, 9900)},
-                      groups);
+  const PairListStorage storage = OrderedList();
+  QuestionOrder order(storage, {0, 1, 2, 3, 4});
   std::vector<Users> asked;
-  while (const Question* next = order.Next()) {
-    asked.emplace_back(next->pair.a, next->pair.b);
+  while (const ComparedPair* next = order.Next()) {
+    asked.push_back(UsersOf(next));
     const bool first = asked.size() == 1;
     order.Answered(first, asked.size() == 3 || asked.size() == 6);
   }
@@ -141,8 +138,7 @@ TEST(QuestionOrder, ASkippedPairWaitsOnceAndIsThenLeft) {
   EXPECT_EQ(order.unanswered(), 1u);
   // Taken back, the second skip asks it again.
   ASSERT_NE(order.TakeBack(), nullptr);
-  ASSERT_NE(order.Next(), nullptr);
-  EXPECT_EQ(Users(order.Next()->pair.a, order.Next()->pair.b), Users(3, 4));
+  EXPECT_EQ(UsersOf(order.Next()), Users(3, 4));
   order.Answered(false, true);
   EXPECT_EQ(order.Next(), nullptr);
 }

@@ -80,15 +80,22 @@ void KeepCrowdPairs(PairListStorage& storage) {
 // candidate is compared now.
 void ApplyVerdicts(PairListStorage& storage) {
   if (storage.judged.empty()) return;
-  std::vector<ComparedPair> by_users = storage.kept;
-  std::sort(by_users.begin(), by_users.end(), ByUsers);
-  for (ComparedPair& pair : storage.kept)
-    pair.judged = JudgedOf(storage, pair.a, pair.b);
-  for (const JudgedPair& verdict : storage.judged) {
-    const ComparedPair probe{verdict.a, verdict.b, {}, Judged::kNot, 0};
-    if (verdict.judged != Judged::kSame ||
-        std::binary_search(by_users.begin(), by_users.end(), probe, ByUsers))
-      continue;
+  // The verdicts found among the kept pairs, by their place in `judged`
+  // (ordered by users): the kept pairs are not copied to be looked up.
+  std::vector<std::uint8_t> kept(storage.judged.size(), 0);
+  const auto by_users = [](const JudgedPair& x, const JudgedPair& y) {
+    return x.a != y.a ? x.a < y.a : x.b < y.b;
+  };
+  for (ComparedPair& pair : storage.kept) {
+    const JudgedPair probe{pair.a, pair.b, Judged::kNot};
+    const auto at = std::lower_bound(storage.judged.begin(), storage.judged.end(), probe, by_users);
+    if (at == storage.judged.end() || at->a != pair.a || at->b != pair.b) continue;
+    pair.judged = at->judged;
+    kept[static_cast<std::size_t>(at - storage.judged.begin())] = 1;
+  }
+  for (std::size_t n = 0; n < storage.judged.size(); ++n) {
+    const JudgedPair& verdict = storage.judged[n];
+    if (verdict.judged != Judged::kSame || kept[n] != 0) continue;
     ComparedPair pair = CompareAndWeigh(storage, verdict.a, verdict.b);
     pair.judged = Judged::kSame;
     storage.kept.push_back(pair);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <initializer_list>
 #include <memory>
 #include <set>
@@ -242,6 +243,33 @@ TEST(PairList, AValueOfTwoHundredHoldersOpensComparisons) {
     }
     EXPECT_EQ(phone_values, holders > kMostSharing ? 2u : 0u) << holders;
   }
+}
+
+// The limit of 64 met exactly at the end of a way in: Xerxes shares his
+// password with 64 later users, and his phone with 80 others. He compares
+// the 64 (his rarest value first), then meets the limit at the phone, and
+// is counted: at most 80 more pairs by its number, 80 by its last seven and
+// 80 by the report's phone key, 240. The first 15 of the 80 hold 65 or more
+// later holders of the phone each and are counted too, with 16 - k more by
+// its number and 80 - k by each of the other two: 2280. Names of digits and
+// letters alike share the name keys with thousands, so they open nothing.
+TEST(PairList, TheLimitMetAtAWaysEndIsCounted) {
+  std::vector<User> users = {{"Xerxes Quimby", "amber77", "919-777-0123", 150000}};
+  for (int k = 1; k <= 64; ++k) {
+    char phone[16];
+    std::snprintf(phone, sizeof phone, "707-8%02d-%04d", k, 1000 + k);
+    users.push_back({"Zed" + std::to_string(20000 + k) + " Ulm" + std::to_string(20000 + k),
+                     "amber77", phone, static_cast<DayNumber>(160000 + 3 * k)});
+  }
+  for (int k = 1; k <= 80; ++k) {
+    users.push_back({"Zed" + std::to_string(30000 + k) + " Ulm" + std::to_string(30000 + k),
+                     "pw" + std::to_string(30000 + k), "919-777-0123",
+                     static_cast<DayNumber>(170000 + 3 * k)});
+  }
+  const PairList list(users);
+  const LeftOut& left_out = list.storage().candidates.left_out;
+  EXPECT_EQ(left_out.users_at_limit, 16u);
+  EXPECT_EQ(left_out.past_limit, 240u + 2280u);
 }
 
 // When more pairs reach the floor than there is room for, the weaker half

@@ -134,15 +134,25 @@ void OrderList(std::vector<ComparedPair>& kept, MilliBits threshold, const Candi
     return p.total >= threshold || IsCrowdPair(index, p) || p.judged == Judged::kSame;
   });
   groups.grouped = static_cast<std::size_t>(grouped - kept.begin());
-  std::sort(kept.begin(), grouped, Stronger);
   std::sort(grouped, kept.end(), Stronger);
+  // Groups are numbered in the order of their best pairs: each root's best
+  // pair found in one pass, then the roots put in order.
+  std::vector<std::uint32_t> best_of_root(users, UINT32_MAX);
+  std::vector<std::uint16_t> roots;
+  for (std::size_t n = 0; n < groups.grouped; ++n) {
+    const std::uint16_t root = Root(groups, kept[n].a);
+    std::uint32_t& best = best_of_root[root];
+    if (best == UINT32_MAX) roots.push_back(root);
+    if (best == UINT32_MAX || Stronger(kept[n], kept[best])) best = static_cast<std::uint32_t>(n);
+  }
+  std::sort(roots.begin(), roots.end(), [&](std::uint16_t x, std::uint16_t y) {
+    return Stronger(kept[best_of_root[x]], kept[best_of_root[y]]);
+  });
   groups.group_of.assign(users, 0);
   std::vector<std::uint32_t> number_of_root(users, 0);
-  groups.count = 0;
-  for (auto pair = kept.begin(); pair != grouped; ++pair) {
-    std::uint32_t& number = number_of_root[Root(groups, pair->a)];
-    if (number == 0) number = static_cast<std::uint32_t>(++groups.count);
-  }
+  groups.count = roots.size();
+  for (std::size_t n = 0; n < roots.size(); ++n)
+    number_of_root[roots[n]] = static_cast<std::uint32_t>(n + 1);
   std::vector<std::uint32_t> size_of_root = std::move(groups.group_size);
   groups.group_size.assign(groups.count, 0);
   for (std::size_t user = 0; user < users; ++user) {
@@ -150,9 +160,7 @@ void OrderList(std::vector<ComparedPair>& kept, MilliBits threshold, const Candi
     groups.group_of[user] = number_of_root[root];
     if (number_of_root[root] != 0) groups.group_size[number_of_root[root] - 1] = size_of_root[root];
   }
-  // By group, and within a group in the order above: Stronger is a total
-  // order, so sorting by both is the stable sort by group, without its
-  // buffer of as many pairs again.
+  // By group, and within a group strongest first: one sort, in place.
   std::sort(kept.begin(), grouped, [&groups](const ComparedPair& x, const ComparedPair& y) {
     const std::uint32_t group_x = groups.group_of[x.a];
     const std::uint32_t group_y = groups.group_of[y.a];

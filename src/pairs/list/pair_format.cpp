@@ -230,13 +230,34 @@ void AppendTsvRow(std::string& out, std::size_t rank, const ListedPair& pair, co
 
 }  // namespace
 
-std::string Bits(MilliBits bits) {
+namespace {
+
+// Bits to one decimal, rounded half away from zero, with a '+' before a
+// positive number when `signed_plus`: written into `out`, which the list
+// does a million times.
+void AppendBits(std::string& out, MilliBits bits, bool signed_plus) {
   const std::int64_t magnitude = bits < 0 ? -std::int64_t{bits} : bits;
   const std::int64_t tenths = (magnitude + 50) / 100;
-  std::string text = tenths == 0 || bits >= 0 ? "" : "-";
-  text += std::to_string(tenths / 10);
-  text += '.';
-  text += static_cast<char>('0' + tenths % 10);
+  // Written from the end: the tenth, the point, the whole bits, the sign.
+  char text[24];
+  std::size_t at = sizeof text;
+  text[--at] = static_cast<char>('0' + tenths % 10);
+  text[--at] = '.';
+  std::int64_t whole = tenths / 10;
+  do {
+    text[--at] = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  if (tenths != 0 && bits < 0) text[--at] = '-';
+  if (tenths != 0 && bits > 0 && signed_plus) text[--at] = '+';
+  out.append(text + at, sizeof text - at);
+}
+
+}  // namespace
+
+std::string Bits(MilliBits bits) {
+  std::string text;
+  AppendBits(text, bits, false);
   return text;
 }
 
@@ -248,8 +269,9 @@ std::string Probability(std::uint32_t ten_thousandths) {
 }
 
 std::string SignedBits(MilliBits bits) {
-  const std::string text = Bits(bits);
-  return text[0] == '-' || text == "0.0" ? text : "+" + text;
+  std::string text;
+  AppendBits(text, bits, true);
+  return text;
 }
 
 namespace {
@@ -389,9 +411,20 @@ std::size_t AppendPair(std::string& out, std::size_t rank, const ListedPair& pai
                                                                               : pair.status);
   AppendLine(out, "", text.style);
   AppendCells(out, pair, text.style);
-  for (const std::uint16_t user : {pair.a, pair.b}) {
+  for (std::size_t side = 0; side < 2; ++side) {
+    const std::uint16_t user = side == 0 ? pair.a : pair.b;
     out.append(kIndent, ' ');
-    AppendStored(out, UserLine(text.users[user], RecordOf(user)), text.style);
+    if (text.cache == nullptr) {
+      AppendStored(out, UserLine(text.users[user], RecordOf(user)), text.style);
+    } else {
+      UserLineCache& cache = *text.cache;
+      if (cache.user[side] != user) {
+        cache.line[side].clear();
+        AppendStored(cache.line[side], UserLine(text.users[user], RecordOf(user)), text.style);
+        cache.user[side] = user;
+      }
+      out += cache.line[side];
+    }
     AppendLine(out, "", text.style);
   }
   if (pair.crowd != nullptr && pair.crowd->members.size() > 2)

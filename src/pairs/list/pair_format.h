@@ -94,9 +94,18 @@ struct ListSummary {
 };
 
 // `users` holds user n (record n + 1) at n.
+// The lines of the last users shown first and second in a pair, as
+// written: a group's pairs hold its users again and again.
+struct UserLineCache {
+  std::array<std::uint32_t, 2> user{UINT32_MAX, UINT32_MAX};
+  std::array<std::string, 2> line;
+};
+
 struct PairText {
   std::span<const ShownUser> users;
   ListStyle style;
+  // Where a long list keeps its last user lines; none for a pair alone.
+  UserLineCache* cache = nullptr;
 };
 
 // "1000 * log2" as bits to one decimal: "+12.1", "-4.3", "0.0".

@@ -50,9 +50,11 @@ class PairWriter {
 void WritePairs(const PairRequest& request, const PairsModeStorage& storage, ListSummary summary,
                 ListOutput& out) {
   const PairListStorage& list = storage.list;
-  const PairText text{{storage.shown.data(), list.user_count()},
-                      {request.form == PairForm::kTabSeparated || os::Os().screen_takes_utf8(),
-                       os::kScreenLineEnd}};
+  UserLineCache cache;
+  const PairText text{
+      {storage.shown.data(), list.user_count()},
+      {request.form == PairForm::kTabSeparated || os::Os().screen_takes_utf8(), os::kScreenLineEnd},
+      &cache};
   std::vector<ListedPair> focus;
   if (list.focus) {
     focus = FocusPairs(list);

@@ -63,7 +63,7 @@ inline constexpr int kEstimateRounds = 6;
 // The most kept pairs the estimate learns from: of more (a file of users
 // who are alike by the block), a fixed stride of them, and every judged
 // one, stand for all.
-inline constexpr std::size_t kMostEstimatedPairs = std::size_t{1} << 18;
+inline constexpr std::size_t kMostEstimatedPairs = std::size_t{1} << 17;
 // The rounds of an estimate that starts from one already made.
 inline constexpr int kEstimateRoundsAgain = 3;
 // A pair judged the same is a twin for certain, in 4096ths.

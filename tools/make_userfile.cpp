@@ -182,44 +182,6 @@ std::string SameFile(std::uint32_t count) {
   return file;
 }
 
-// Blocks of identical users one short of a crowd (which the list takes as
-// one entry): every block's pairs are compared one by one.
-std::string BlocksFile(std::uint32_t count) {
-  constexpr std::uint32_t kBlock = twinsift::kMostCompared + 1;
-  std::string file = HeaderRecord();
-  for (std::uint32_t n = 0; n < count; ++n) {
-    const std::uint32_t block = n / kBlock;
-    std::string tag;
-    for (std::uint32_t rest = block; tag.empty() || rest > 0; rest /= 26)
-      tag.insert(tag.begin(), static_cast<char>('a' + rest % 26));
-    char phone[32];
-    std::snprintf(phone, sizeof phone, "555-%03u-%04u", block % 1000, block % 10000);
-    const UserFields user{"Bo" + tag + " Lund" + tag, "pw" + tag, phone,
-                          static_cast<twinsift::DayNumber>(130000 + block)};
-    AppendRecord(file, EncodeUser(user));
-  }
-  return file;
-}
-
-// The most pairs a file can make the pair list weigh: a value that
-// kMostSharing users share still opens comparisons, and these share all.
-std::string SharedFile(std::uint32_t count) {
-  constexpr std::uint32_t kGroup = twinsift::kMostSharing;
-  std::string file = HeaderRecord();
-  for (std::uint32_t n = 0; n < count; ++n) {
-    const std::uint32_t group = n / kGroup;
-    std::string tag;
-    for (std::uint32_t rest = group; tag.empty() || rest > 0; rest /= 26)
-      tag.insert(tag.begin(), static_cast<char>('a' + rest % 26));
-    char phone[32];
-    std::snprintf(phone, sizeof phone, "555-%03u-%04u", group % 1000, group % 10000);
-    const UserFields user{"Ann" + tag + " Kay" + tag, "pw" + tag, phone,
-                          static_cast<DayNumber>(120000 + group)};
-    AppendRecord(file, EncodeUser(user));
-  }
-  return file;
-}
-
 // n in small letters, base 26: a text of the user's own.
 std::string Letters(std::uint32_t n) {
   std::string letters;
@@ -228,6 +190,36 @@ std::string Letters(std::uint32_t n) {
     n /= 26;
   } while (n > 0);
   return letters;
+}
+
+// Users in groups of `group_size`, the users of a group identical: the
+// group's letters in the names and the password, and a phone and a
+// birthdate of its own.
+std::string GroupedFile(std::uint32_t count, std::uint32_t group_size, std::string_view first,
+                        std::string_view family, DayNumber first_day) {
+  std::string file = HeaderRecord();
+  for (std::uint32_t n = 0; n < count; ++n) {
+    const std::uint32_t group = n / group_size;
+    const std::string tag = Letters(group);
+    char phone[32];
+    std::snprintf(phone, sizeof phone, "555-%03u-%04u", group % 1000, group % 10000);
+    const UserFields user{std::string(first) + tag + " " + std::string(family) + tag, "pw" + tag,
+                          phone, static_cast<DayNumber>(first_day + group)};
+    AppendRecord(file, EncodeUser(user));
+  }
+  return file;
+}
+
+// Blocks of identical users one short of a crowd (which the list takes as
+// one entry): every block's pairs are compared one by one.
+std::string BlocksFile(std::uint32_t count) {
+  return GroupedFile(count, twinsift::kMostCompared + 1, "Bo", "Lund", 130000);
+}
+
+// The most pairs a file can make the pair list weigh: a value that
+// kMostSharing users share still opens comparisons, and these share all.
+std::string SharedFile(std::uint32_t count) {
+  return GroupedFile(count, twinsift::kMostSharing, "Ann", "Kay", 120000);
 }
 
 // Three consonants of distinct neighbouring sounds after a first letter,

@@ -6,6 +6,18 @@
 namespace twinsift {
 namespace {
 
+// The verdicts' order: by users, the first first.
+bool VerdictsInOrder(const JudgedPair& x, const JudgedPair& y) {
+  return x.a != y.a ? x.a < y.a : x.b < y.b;
+}
+
+// The verdict on users `a` < `b`, if any: the verdicts are in order.
+const JudgedPair* FindVerdict(const PairListStorage& storage, std::uint16_t a, std::uint16_t b) {
+  const auto at = std::lower_bound(storage.judged.begin(), storage.judged.end(),
+                                   JudgedPair{a, b, Judged::kNot}, VerdictsInOrder);
+  return at != storage.judged.end() && at->a == a && at->b == b ? &*at : nullptr;
+}
+
 // Keeps the stronger half when the kept pairs fill their room; returns the
 // weakest weight still kept.
 MilliBits LetWeakerGo(PairListStorage& storage) {
@@ -83,15 +95,11 @@ void ApplyVerdicts(PairListStorage& storage) {
   // The verdicts found among the kept pairs, by their place in `judged`
   // (ordered by users): the kept pairs are not copied to be looked up.
   std::vector<std::uint8_t> kept(storage.judged.size(), 0);
-  const auto by_users = [](const JudgedPair& x, const JudgedPair& y) {
-    return x.a != y.a ? x.a < y.a : x.b < y.b;
-  };
   for (ComparedPair& pair : storage.kept) {
-    const JudgedPair probe{pair.a, pair.b, Judged::kNot};
-    const auto at = std::lower_bound(storage.judged.begin(), storage.judged.end(), probe, by_users);
-    if (at == storage.judged.end() || at->a != pair.a || at->b != pair.b) continue;
-    pair.judged = at->judged;
-    kept[static_cast<std::size_t>(at - storage.judged.begin())] = 1;
+    const JudgedPair* verdict = FindVerdict(storage, pair.a, pair.b);
+    if (verdict == nullptr) continue;
+    pair.judged = verdict->judged;
+    kept[static_cast<std::size_t>(verdict - storage.judged.data())] = 1;
   }
   for (std::size_t n = 0; n < storage.judged.size(); ++n) {
     const JudgedPair& verdict = storage.judged[n];
@@ -128,25 +136,20 @@ void CompleteSmallGroups(PairListStorage& storage) {
 }  // namespace
 
 void SetVerdicts(PairListStorage& storage, std::vector<JudgedPair> verdicts) {
-  const auto by_users = [](const JudgedPair& x, const JudgedPair& y) {
-    return x.a != y.a ? x.a < y.a : x.b < y.b;
-  };
   // The last verdict on a pair holds: a stable sort keeps the file's order
   // among a pair's verdicts, and the last of each run is kept.
-  std::stable_sort(verdicts.begin(), verdicts.end(), by_users);
+  std::stable_sort(verdicts.begin(), verdicts.end(), VerdictsInOrder);
   storage.judged.clear();
   for (std::size_t n = 0; n < verdicts.size(); ++n) {
-    if (n + 1 < verdicts.size() && !by_users(verdicts[n], verdicts[n + 1])) continue;
+    if (n + 1 < verdicts.size() && !VerdictsInOrder(verdicts[n], verdicts[n + 1])) continue;
     // An answer taken back leaves the pair unjudged.
     if (verdicts[n].judged != Judged::kNot) storage.judged.push_back(verdicts[n]);
   }
 }
 
 Judged JudgedOf(const PairListStorage& storage, std::uint16_t a, std::uint16_t b) {
-  const auto at = std::lower_bound(
-      storage.judged.begin(), storage.judged.end(), JudgedPair{a, b, Judged::kNot},
-      [](const JudgedPair& x, const JudgedPair& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
-  return at != storage.judged.end() && at->a == a && at->b == b ? at->judged : Judged::kNot;
+  const JudgedPair* verdict = FindVerdict(storage, a, b);
+  return verdict != nullptr ? verdict->judged : Judged::kNot;
 }
 
 void AddUser(PairListStorage& storage, const UserRec& user) {

@@ -224,14 +224,21 @@ TEST(ReviewFaultAtN, ANewJournalAndItsDirectoryAreSyncedBeforeTheFirstQuestion) 
   ADD_FAILURE() << "no call of the review was the directory's sync";
 }
 
+// The twins' user file, and a journal of one whole verdict and a torn
+// line after it; returns the whole lines.
+std::string WithTornLine(testing::TempDir& dir) {
+  const std::string kept = "twinsift verdicts 1\n1\t2\tdifferent\t2026-12-30\t00000000\n";
+  dir.Write("USERFILE.DAT", UserFileOfTwins());
+  dir.Write("TWINSIFT.REV", kept + "3\t4\tsa");
+  return kept;
+}
+
 // A torn last line is cut off, and the cut synced, before the first
 // answer is read: a verdict appended after it must not follow a torn line
 // a power cut brings back.
 TEST(ReviewFaultAtN, ATornLineIsCutAndSyncedBeforeTheFirstQuestion) {
   testing::TempDir dir;
-  const std::string kept = "twinsift verdicts 1\n1\t2\tdifferent\t2026-12-30\t00000000\n";
-  dir.Write("USERFILE.DAT", UserFileOfTwins());
-  dir.Write("TWINSIFT.REV", kept + "3\t4\tsa");
+  const std::string kept = WithTornLine(dir);
   const Outcome run = Review(dir, Fault::kNone, 0);
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_EQ(run.events.substr(0, 2), "sa") << run.events;
@@ -246,9 +253,7 @@ TEST(ReviewFaultAtN, ATornLineIsCutAndSyncedBeforeTheFirstQuestion) {
 // the disk's error, so the journal holds no verdict the disk may not hold.
 TEST(ReviewFaultAtN, AVerdictNotSyncedIsCutBack) {
   testing::TempDir dir;
-  const std::string kept = "twinsift verdicts 1\n1\t2\tdifferent\t2026-12-30\t00000000\n";
-  dir.Write("USERFILE.DAT", UserFileOfTwins());
-  dir.Write("TWINSIFT.REV", kept + "3\t4\tsa");
+  const std::string kept = WithTornLine(dir);
   const Outcome run = Review(dir, Fault::kSyncsOnceAsked, 0);
   ASSERT_FALSE(run.crashed);
   EXPECT_NE(run.exit_code, 0);

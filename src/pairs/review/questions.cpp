@@ -168,7 +168,7 @@ void QuestionOrder::Answered(bool same_person, bool skipped) {
   const bool skipped_before =
       std::find(skipped_.begin(), skipped_.end(), question) != skipped_.end();
   steps_.push_back(
-      {question, same_person && !skipped, skipped && !skipped_before, changes_.size()});
+      {question, same_person && !skipped, skipped, skipped && !skipped_before, changes_.size()});
   changes_.push_back({question, places_[question]});
   if (skipped) {
     // Skipped again: left for another review.
@@ -236,6 +236,12 @@ void QuestionOrder::OfferGroupOf(std::uint32_t question) {
       Move(other, Stage::kWaiting, waiting_order_++);
     }
   }
+}
+
+std::optional<QuestionOrder::LastAnswer> QuestionOrder::Last() const {
+  if (steps_.empty()) return std::nullopt;
+  const Step& step = steps_.back();
+  return LastAnswer{&PairOf(step.question), step.same_person, step.skipped};
 }
 
 const ComparedPair* QuestionOrder::TakeBack() {

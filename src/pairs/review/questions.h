@@ -59,6 +59,13 @@ class QuestionOrder {
   // again next, and what the answer changed in the order is undone. The
   // pair taken back, or none when no answer is left to take back.
   const ComparedPair* TakeBack();
+  // The last answer still in force, which TakeBack would take back.
+  struct LastAnswer {
+    const ComparedPair* pair;
+    bool same_person;
+    bool skipped;
+  };
+  std::optional<LastAnswer> Last() const;
 
  private:
   enum class Stage : std::uint8_t { kTakenBack, kOffered, kInTurn, kWaiting, kAnswered, kLeft };
@@ -78,6 +85,7 @@ class QuestionOrder {
   struct Step {
     std::uint32_t question;
     bool same_person;
+    bool skipped;
     bool first_skip;           // the question's first skip
     std::size_t changes_from;  // its changes: changes_[changes_from..]
   };

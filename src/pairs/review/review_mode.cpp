@@ -250,11 +250,24 @@ std::string Explained(const PairListStorage& list, const ComparedPair& pair, std
   return out;
 }
 
-// The review's own answers, newest last: what an undo takes back.
-struct Given {
-  ComparedPair pair;
-  Answer answer;
-};
+// Takes back the review's last answer in force, in the order, the counts
+// and, for a verdict, the journal.
+void TakeBackLast(const PairsModeStorage& storage, QuestionOrder& order, VerdictJournal& journal,
+                  Tally& tally) {
+  const std::optional<QuestionOrder::LastAnswer> last = order.Last();
+  if (!last) {
+    ScreenLines().EndLine("No answer of this review to take back.").EndLine().Show();
+    return;
+  }
+  order.TakeBack();
+  ++tally.taken_back;
+  if (last->skipped) {
+    --tally.skipped;
+    return;
+  }
+  journal.Append(VerdictOn(storage, *last->pair, Judged::kNot));
+  --(last->same_person ? tally.same : tally.different);
+}
 
 void Review(const char* user_file_name, UserFile& file, PairsModeStorage& storage) {
   VerdictJournal journal;
@@ -272,7 +285,6 @@ void Review(const char* user_file_name, UserFile& file, PairsModeStorage& storag
   std::string closing = tally.Closing(order.unanswered());
   const BreakFarewell farewell(&closing);
   Answers answers;
-  std::vector<Given> given;
   while (const ComparedPair* pair = order.Next()) {
     const std::uint64_t place = tally.earlier() + tally.answered() + 1;
     const std::string explained =
@@ -280,26 +292,12 @@ void Review(const char* user_file_name, UserFile& file, PairsModeStorage& storag
     const Answer answer = answers.Ask(*pair, explained);
     if (answer == Answer::kQuit) break;
     if (answer == Answer::kUndo) {
-      if (given.empty()) {
-        ScreenLines().EndLine("No answer of this review to take back.").EndLine().Show();
-        continue;
-      }
-      const Given last = given.back();
-      given.pop_back();
-      order.TakeBack();
-      ++tally.taken_back;
-      if (last.answer == Answer::kSkip) {
-        --tally.skipped;
-      } else {
-        journal.Append(VerdictOn(storage, last.pair, Judged::kNot));
-        --(last.answer == Answer::kSame ? tally.same : tally.different);
-      }
+      TakeBackLast(storage, order, journal, tally);
     } else {
       if (answer != Answer::kSkip) {
         journal.Append(VerdictOn(storage, *pair,
                                  answer == Answer::kSame ? Judged::kSame : Judged::kDifferent));
       }
-      given.push_back({*pair, answer});
       ++(answer == Answer::kSame        ? tally.same
          : answer == Answer::kDifferent ? tally.different
                                         : tally.skipped);

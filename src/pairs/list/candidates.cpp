@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "util/radix_sort.h"
+#include "util/release.h"
 
 namespace twinsift {
 namespace {
@@ -101,8 +102,8 @@ void IndexUsers(const PairUsers& users, CandidateIndex& index) {
   index.sort_scratch.resize(users.count());
   for (std::size_t f = 0; f < kFeatureCount; ++f)
     IndexValues(static_cast<Feature>(f), users, index);
-  index.sort_scratch = {};
-  index.sort_entries = {};
+  Release(index.sort_scratch);
+  Release(index.sort_entries);
   FindCrowds(users, index);
   NoteCommonValues(index);
 }
@@ -116,9 +117,9 @@ HolderCounts HoldersOf(const CandidateIndex& index) {
 
 void ReleaseRuns(CandidateIndex& index) {
   for (ValueIndex& values : index.values) {
-    values.users = {};
-    values.position = {};
-    values.later_holders = {};
+    Release(values.users);
+    Release(values.position);
+    Release(values.later_holders);
   }
 }
 

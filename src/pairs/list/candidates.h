@@ -23,6 +23,7 @@
 
 #include "pairs/compare/features.h"
 #include "pairs/compare/fields.h"
+#include "util/release.h"
 
 namespace twinsift {
 
@@ -169,7 +170,7 @@ void ForEachCandidate(const PairUsers& users, CandidateIndex& index, Visit visit
       }
     }
   }
-  index.met_by = {};
+  Release(index.met_by);
 }
 
 }  // namespace twinsift

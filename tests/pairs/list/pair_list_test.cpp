@@ -66,6 +66,24 @@ class PairList {
   std::vector<ListedPair> listed_;
 };
 
+// Once every candidate is met, the runs of holders and the users' places
+// in them are let go, not only emptied; the holder counts stay, since the
+// pairs are weighed again by them.
+TEST(PairList, OnceTheCandidatesAreMetTheirRunsAreLetGo) {
+  const PairList list({{"Quincy Ashworth", "zebra11", "707-555-0001", 140000},
+                       {"Quincy Ashworth", "zebra11", "707-555-0001", 140000}});
+  const CandidateIndex& index = list.storage().candidates;
+  for (const ValueIndex& values : index.values) {
+    EXPECT_EQ(values.users.capacity(), 0u);
+    EXPECT_EQ(values.position.capacity(), 0u);
+    EXPECT_EQ(values.later_holders.capacity(), 0u);
+    EXPECT_EQ(values.holders.size(), PairList::kStrangers + 2);
+  }
+  EXPECT_EQ(index.met_by.capacity(), 0u);
+  EXPECT_EQ(index.sort_entries.capacity(), 0u);
+  EXPECT_EQ(index.sort_scratch.capacity(), 0u);
+}
+
 // B has A's phone and password and C's birthdate; C's password is A's with
 // a digit more. A and B, B and C are twins; A and C alone would not be,
 // but their group of three shows them, marked as implied.
@@ -201,11 +219,13 @@ TEST(PairList, AGroupOfThreesUnmetPairIsComparedAndCounted) {
     if (!OpensComparisons(static_cast<Feature>(f)) || index.holders[a] == 0 ||
         index.holders[a] > kMostSharing)
       continue;
-    // Where a user's run of holders begins: the holders of one value.
-    const auto run = [&index](std::uint16_t user) {
-      return index.position[user] + index.later_holders[user] + 1 - index.holders[user];
+    // The runs of holders are let go once the candidates are met: the
+    // values themselves tell whether A and C are in one run.
+    const auto value = [&storage](std::size_t feature, std::uint16_t user) {
+      return FeatureValue(static_cast<Feature>(feature),
+                          {storage.users.fields[user], storage.users.check_keys[user]});
     };
-    EXPECT_FALSE(index.holders[c] != 0 && run(a) == run(c)) << "A and C share feature " << f;
+    EXPECT_FALSE(value(f, c) && value(f, a) == value(f, c)) << "A and C share feature " << f;
   }
   std::size_t in_group = 0;
   bool a_and_c = false;

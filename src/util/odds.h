@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "util/log2.h"
 
@@ -26,22 +28,45 @@ const std::array<std::int32_t, N - 1>& ChanceSteps() {
   return steps;
 }
 
+// The chance in Nths at each odds from the first step to the last, the
+// number of steps at or under it: one look-up for the millions of pairs
+// the estimate and the list weigh. Below the first step the chance is 0,
+// from the last on N - 1.
+template <std::uint32_t N>
+struct ChanceTable {
+  static_assert(N <= 65536, "a chance is kept in 16 bits");
+  std::int32_t first = 0;
+  std::int32_t last = 0;
+  std::vector<std::uint16_t> chance;  // at first, first + 1, ... last - 1
+};
+
+template <std::uint32_t N>
+const ChanceTable<N>& ChanceTableOf() {
+  static const ChanceTable<N> table = [] {
+    const std::array<std::int32_t, N - 1>& steps = ChanceSteps<N>();
+    ChanceTable<N> made;
+    made.first = steps.front();
+    made.last = steps.back();
+    made.chance.reserve(static_cast<std::size_t>(made.last - made.first));
+    std::uint32_t under = 0;
+    for (std::int32_t odds = made.first; odds < made.last; ++odds) {
+      while (under < N - 1 && steps[under] <= odds)
+        ++under;
+      made.chance.push_back(static_cast<std::uint16_t>(under));
+    }
+    return made;
+  }();
+  return table;
+}
+
 // The chance of odds 2^(log2_odds / 1000) to 1, in Nths, rounded down to
 // a step: 0 to N - 1.
 template <std::uint32_t N>
 std::uint32_t ChanceInNths(std::int32_t log2_odds) {
-  const std::array<std::int32_t, N - 1>& steps = ChanceSteps<N>();
-  std::uint32_t low = 0;  // steps below `low` are at or under the odds
-  std::uint32_t high = N - 1;
-  while (low < high) {
-    const std::uint32_t middle = (low + high) / 2;
-    if (steps[middle] <= log2_odds) {
-      low = middle + 1;
-    } else {
-      high = middle;
-    }
-  }
-  return low;
+  const ChanceTable<N>& table = ChanceTableOf<N>();
+  if (log2_odds < table.first) return 0;
+  if (log2_odds >= table.last) return N - 1;
+  return table.chance[static_cast<std::size_t>(log2_odds - table.first)];
 }
 
 }  // namespace detail

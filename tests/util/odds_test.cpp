@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace twinsift {
 namespace {
 
@@ -21,6 +23,17 @@ TEST(Chances, FromLog2Odds) {
   // 4095 to 1 is the last step: 12000 - 0.
   EXPECT_EQ(ChanceIn4096ths(11999), 4094u);
   EXPECT_EQ(ChanceIn4096ths(12000), 4095u);
+}
+
+// Every odds from far below the first step to far above the last: the
+// chance is the count of steps at or under the odds, counted one by one.
+TEST(Chances, CountStepsAtOrUnderTheOdds) {
+  const auto& steps = detail::ChanceSteps<4096>();
+  for (std::int32_t odds = -14000; odds <= 14000; ++odds) {
+    const auto under = static_cast<std::uint32_t>(std::count_if(
+        steps.begin(), steps.end(), [odds](std::int32_t step) { return step <= odds; }));
+    ASSERT_EQ(ChanceIn4096ths(odds), under) << odds;
+  }
 }
 
 }  // namespace

@@ -200,6 +200,7 @@ struct Comparison {
   Level operator[](Field field) const { return levels[static_cast<std::size_t>(field)]; }
   // The level's label: "same".
   std::string_view Label(Field field) const { return LevelName(field, (*this)[field]); }
+  bool operator==(const Comparison&) const = default;
 };
 
 Comparison Compare(const PairFields& a, const PairFields& b);

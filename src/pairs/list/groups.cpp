@@ -128,6 +128,40 @@ std::vector<std::pair<std::uint16_t, std::uint16_t>> UnkeptSmallGroupPairs(
   return unkept;
 }
 
+namespace {
+
+// By group, and within a group strongest first, in place: each pair moved
+// to its group's room, as a counting sort places it but without a copy of
+// the pairs, then each group's pairs sorted, a few at a time.
+void SortByGroup(std::span<ComparedPair> pairs, const Groups& groups) {
+  const auto group_of = [&groups](const ComparedPair& pair) { return groups.group_of[pair.a]; };
+  // next[g]: where the next pair of group g goes; end[g]: where its room
+  // ends. A group's number is at most the count of groups.
+  std::vector<std::uint32_t> next(groups.count + 2, 0);
+  for (const ComparedPair& pair : pairs)
+    ++next[group_of(pair) + 1];
+  for (std::size_t g = 1; g < next.size(); ++g)
+    next[g] += next[g - 1];
+  const std::vector<std::uint32_t> end(next.begin() + 1, next.end());
+  for (std::size_t g = 0; g < end.size(); ++g) {
+    while (next[g] < end[g]) {
+      const std::uint32_t home = group_of(pairs[next[g]]);
+      if (home == g) {
+        ++next[g];
+      } else {
+        std::swap(pairs[next[g]], pairs[next[home]++]);
+      }
+    }
+  }
+  std::uint32_t start = 0;
+  for (const std::uint32_t room_end : end) {
+    std::sort(pairs.begin() + start, pairs.begin() + room_end, Stronger);
+    start = room_end;
+  }
+}
+
+}  // namespace
+
 void OrderList(std::vector<ComparedPair>& kept, MilliBits threshold, const CandidateIndex& index,
                std::size_t users, Groups& groups) {
   const auto grouped = std::partition(kept.begin(), kept.end(), [&](const ComparedPair& p) {
@@ -160,12 +194,7 @@ void OrderList(std::vector<ComparedPair>& kept, MilliBits threshold, const Candi
     groups.group_of[user] = number_of_root[root];
     if (number_of_root[root] != 0) groups.group_size[number_of_root[root] - 1] = size_of_root[root];
   }
-  // By group, and within a group strongest first: one sort, in place.
-  std::sort(kept.begin(), grouped, [&groups](const ComparedPair& x, const ComparedPair& y) {
-    const std::uint32_t group_x = groups.group_of[x.a];
-    const std::uint32_t group_y = groups.group_of[y.a];
-    return group_x != group_y ? group_x < group_y : Stronger(x, y);
-  });
+  SortByGroup(std::span(kept.begin(), grouped), groups);
 }
 
 }  // namespace twinsift

@@ -96,25 +96,57 @@ bool ShownAsDate(DayNumber birthdate) {
   return birthdate >= 0 && birthdate <= kLastShownDay;
 }
 
+// mm-dd-yyyy, "--" for a day the list does not show, or nothing for no
+// date: put at `out`, which has room for ten characters.
+char* PutListDate(char* out, DayNumber birthdate) {
+  if (birthdate == kNoDate) return out;
+  if (!ShownAsDate(birthdate)) {
+    *out++ = '-';
+    *out++ = '-';
+    return out;
+  }
+  const CalendarDate date = SplitDayNumber(birthdate);
+  const auto digits = [&out](int value, int count) {
+    for (int n = count - 1; n >= 0; --n, value /= 10)
+      out[n] = static_cast<char>('0' + value % 10);
+    out += count;
+  };
+  digits(date.month, 2);
+  *out++ = '-';
+  digits(date.day, 2);
+  *out++ = '-';
+  digits(date.year, 4);
+  return out;
+}
+
+constexpr std::size_t kPhoneColumn = kRecordNumberWidth + 1 + kNameColumnWidth + 1;
+constexpr std::size_t kListDateColumn = kPhoneColumn + kListedPhoneLength + 2;
+constexpr std::size_t kListDateLength = 10;
+
 // The report's columns up to the phone, the phone in a column of its
 // longest, then the list's birthdate, so that a pair's two birthdates line
 // up. Without a birthdate the line ends after the last that is not blank.
-std::string UserLine(const ShownUser& user, std::uint16_t record_number) {
+// The line is laid out as stored, then shown in the list's style.
+void AppendUserLine(std::string& out, const ShownUser& user, std::uint16_t record_number,
+                    const ListStyle& style) {
   const DupEntry entry{PString<kListedNameLength>{user.name.view()},
                        PString<kListedPhoneLength>{user.phone.view()},
                        {},
                        record_number,
                        kNoDate};
-  constexpr std::size_t kPhoneColumn = kRecordNumberWidth + 1 + kNameColumnWidth + 1;
-  std::string line(FormatUserColumns(entry).view());
-  line.resize(kPhoneColumn + entry.phone.size());
-  const std::string date = ListDate(user.birthdate);
-  if (date.empty()) {
-    line.erase(line.find_last_not_of(' ') + 1);
-    return line;
+  const ReportLine columns = FormatUserColumns(entry);
+  std::array<char, kListDateColumn + kListDateLength> line;
+  const std::string_view shown = columns.view().substr(0, kPhoneColumn + entry.phone.size());
+  char* end = std::copy(shown.begin(), shown.end(), line.data());
+  if (user.birthdate == kNoDate) {
+    while (end != line.data() && end[-1] == ' ')
+      --end;
+  } else {
+    end = std::fill_n(end, kListDateColumn - shown.size(), ' ');
+    end = PutListDate(end, user.birthdate);
   }
-  line.resize(kPhoneColumn + kListedPhoneLength + 2, ' ');
-  return line + date;
+  AppendStored(out, std::string_view(line.data(), static_cast<std::size_t>(end - line.data())),
+               style);
 }
 
 std::string_view StatusNote(PairStatus status) {
@@ -410,20 +442,32 @@ std::size_t AppendPair(std::string& out, std::size_t rank, const ListedPair& pai
       StatusNote(pair.crowd != nullptr && pair.status == PairStatus::kImplied ? PairStatus::kBelow
                                                                               : pair.status);
   AppendLine(out, "", text.style);
-  AppendCells(out, pair, text.style);
-  for (std::size_t side = 0; side < 2; ++side) {
-    const std::uint16_t user = side == 0 ? pair.a : pair.b;
+  if (text.cache == nullptr) {
+    AppendCells(out, pair, text.style);
+  } else {
+    LineCache& cache = *text.cache;
+    if (!cache.cells_valid || cache.comparison != pair.comparison ||
+        cache.weights != pair.weights) {
+      cache.cells.clear();
+      AppendCells(cache.cells, pair, text.style);
+      cache.comparison = pair.comparison;
+      cache.weights = pair.weights;
+      cache.cells_valid = true;
+    }
+    out += cache.cells;
+  }
+  for (const std::uint16_t user : {pair.a, pair.b}) {
     out.append(kIndent, ' ');
     if (text.cache == nullptr) {
-      AppendStored(out, UserLine(text.users[user], RecordOf(user)), text.style);
+      AppendUserLine(out, text.users[user], RecordOf(user), text.style);
     } else {
-      UserLineCache& cache = *text.cache;
-      if (cache.user[side] != user) {
-        cache.line[side].clear();
-        AppendStored(cache.line[side], UserLine(text.users[user], RecordOf(user)), text.style);
-        cache.user[side] = user;
+      LineCache::UserSlot& slot = text.cache->users[user % LineCache::kUserSlots];
+      if (slot.user != user) {
+        slot.line.clear();
+        AppendUserLine(slot.line, text.users[user], RecordOf(user), text.style);
+        slot.user = user;
       }
-      out += cache.line[side];
+      out += slot.line;
     }
     AppendLine(out, "", text.style);
   }
@@ -616,18 +660,8 @@ std::size_t AppendTsvPair(std::string& out, std::size_t rank, const ListedPair& 
 }
 
 std::string ListDate(DayNumber birthdate) {
-  if (birthdate == kNoDate) return "";
-  if (!ShownAsDate(birthdate)) return "--";
-  const CalendarDate date = SplitDayNumber(birthdate);
-  const auto digits = [](int value, char* at, int count) {
-    for (int n = count - 1; n >= 0; --n, value /= 10)
-      at[n] = static_cast<char>('0' + value % 10);
-  };
-  std::string text = "mm-dd-yyyy";
-  digits(date.month, &text[0], 2);
-  digits(date.day, &text[3], 2);
-  digits(date.year, &text[6], 4);
-  return text;
+  std::array<char, kListDateLength> text;
+  return {text.data(), PutListDate(text.data(), birthdate)};
 }
 
 namespace {

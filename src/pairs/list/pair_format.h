@@ -94,18 +94,28 @@ struct ListSummary {
 };
 
 // `users` holds user n (record n + 1) at n.
-// The lines of the last users shown first and second in a pair, as
-// written: a group's pairs hold its users again and again.
-struct UserLineCache {
-  std::array<std::uint32_t, 2> user{UINT32_MAX, UINT32_MAX};
-  std::array<std::string, 2> line;
+// What a long list keeps of the pairs it wrote, as written: the lines of
+// the users it showed last, a slot for each user number modulo 128, which
+// a group's pairs show again and again; and the last pair's cells, which
+// the pairs of identical users share.
+struct LineCache {
+  static constexpr std::size_t kUserSlots = 128;
+  struct UserSlot {
+    std::uint32_t user = UINT32_MAX;
+    std::string line;
+  };
+  std::array<UserSlot, kUserSlots> users;
+  Comparison comparison;
+  FieldWeights weights;
+  bool cells_valid = false;
+  std::string cells;
 };
 
 struct PairText {
   std::span<const ShownUser> users;
   ListStyle style;
   // Where a long list keeps its last user lines; none for a pair alone.
-  UserLineCache* cache = nullptr;
+  LineCache* cache = nullptr;
 };
 
 // "1000 * log2" as bits to one decimal: "+12.1", "-4.3", "0.0".

@@ -50,7 +50,7 @@ class PairWriter {
 void WritePairs(const PairRequest& request, const PairsModeStorage& storage, ListSummary summary,
                 ListOutput& out) {
   const PairListStorage& list = storage.list;
-  UserLineCache cache;
+  LineCache cache;
   const PairText text{
       {storage.shown.data(), list.user_count()},
       {request.form == PairForm::kTabSeparated || os::Os().screen_takes_utf8(), os::kScreenLineEnd},

@@ -189,10 +189,9 @@ namespace {
 
 // Every field of a household's pair by the stratum's own weights; the
 // fields so weighed are marked.
-FieldWeights WeighHousehold(const Comparison& comparison, Household kind,
-                            const HouseholdWeights::Stratum& stratum) {
+void WeighHousehold(const Comparison& comparison, Household kind,
+                    const HouseholdWeights::Stratum& stratum, FieldWeights& weights) {
   const auto key = static_cast<std::size_t>(KeyOf(kind));
-  FieldWeights weights;
   for (std::size_t n = 0; n < kFieldCount; ++n) {
     if (KindOf(n, comparison.levels[n]) == LevelKind::kMissing || !WeighedIn(kind, n)) continue;
     weights.bits[n] = n == key ? stratum.key_bits : stratum.bits[n][comparison.levels[n]];
@@ -201,7 +200,6 @@ FieldWeights WeighHousehold(const Comparison& comparison, Household kind,
   weights.rules = 1u << static_cast<unsigned>(WeightRule::kHousehold);
   for (const MilliBits bits : weights.bits)
     weights.total += bits;
-  return weights;
 }
 
 // What field `n` of users `a` and `b` adds, by its level: for a level
@@ -222,12 +220,16 @@ MilliBits FieldBits(const Comparison& comparison, std::size_t n, std::size_t a, 
 
 FieldWeights Weigh(const Comparison& comparison, std::size_t a, std::size_t b,
                    const WeightSources& sources) {
+  // One object, returned on every path, so that it is built where the
+  // caller keeps it rather than copied there.
+  FieldWeights weights;
   if (sources.household != nullptr && sources.household->active) {
     const Household kind = HouseholdOf(comparison);
-    if (kind != Household::kNone)
-      return WeighHousehold(comparison, kind, sources.household->Of(kind));
+    if (kind != Household::kNone) {
+      WeighHousehold(comparison, kind, sources.household->Of(kind), weights);
+      return weights;
+    }
   }
-  FieldWeights weights;
   for (std::size_t n = 0; n < kFieldCount; ++n) {
     weights.bits[n] = FieldBits(comparison, n, a, b, sources);
     // An agreement never weighs less than nothing: a value most users hold

@@ -212,6 +212,7 @@ struct FieldWeights {
   std::uint8_t rules = 0;
   bool Capped(std::size_t field) const { return (capped >> field & 1u) != 0; }
   bool Applied(WeightRule rule) const { return (rules >> static_cast<unsigned>(rule) & 1u) != 0; }
+  bool operator==(const FieldWeights&) const = default;
 };
 
 // What a pair's weights are worked out from, beside its comparison.

@@ -4,6 +4,8 @@
 
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace twinsift {
 namespace {
@@ -61,6 +63,37 @@ TEST(AppendPair, TheBirthdatesLineUp) {
   out.clear();
   AppendPair(out, 1, pair, {users, {}});
   EXPECT_NE(out.find("\n      3 Bo Lee\n"), std::string::npos) << out;
+}
+
+// A long list keeps the lines it wrote last: the same pairs read as they
+// do without it, whether a user's line, or the cells, come again, change,
+// or fall in a slot another user held (users 1 and 129 share one).
+TEST(AppendPair, TheKeptLinesReadAsWrittenAnew) {
+  std::vector<ShownUser> users(200, ShownUser{});
+  for (std::size_t n = 0; n < users.size(); ++n)
+    users[n] = {PString<kNameRoom>{"Ann Lee" + std::to_string(n)},
+                PString<kPhoneRoom>{"555-0" + std::to_string(n)},
+                static_cast<DayNumber>(140000 + n)};
+  std::vector<ListedPair> pairs;
+  for (const auto& [a, b, bits] :
+       {std::tuple{0, 1, 16000}, std::tuple{0, 2, 16000}, std::tuple{0, 129, 16000},
+        std::tuple{1, 129, 12000}, std::tuple{1, 2, 12000}, std::tuple{129, 130, 12000}}) {
+    ListedPair pair;
+    pair.a = static_cast<std::uint16_t>(a);
+    pair.b = static_cast<std::uint16_t>(b);
+    pair.weights.bits = {bits, bits, 0, 0, 0};
+    pair.weights.total = 2 * bits;
+    pairs.push_back(pair);
+  }
+  pairs[4].comparison.swapped = true;
+  LineCache cache;
+  std::string kept;
+  std::string anew;
+  for (std::size_t n = 0; n < pairs.size(); ++n) {
+    AppendPair(kept, n + 1, pairs[n], {users, {}, &cache});
+    AppendPair(anew, n + 1, pairs[n], {users, {}});
+  }
+  EXPECT_EQ(kept, anew);
 }
 
 // The head says what '*' and "implied" mean before the first pair; a

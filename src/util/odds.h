@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "util/log2.h"
 
@@ -14,59 +13,28 @@ namespace twinsift {
 
 namespace detail {
 
-// 1000 * log2(k / (N - k)) for k = 1 .. N - 1: where the chance in Nths
-// steps from k - 1 to k. Made on first use, by the pair list alone: too
-// many steps for every compiler to work out while it compiles.
+// The chance in Nths of odds 2^(x / 1000) to 1, rounded down to a step,
+// is the number of the steps 1000 * log2(k / (N - k)), k = 1 .. N - 1, at
+// or under x: 0 below the first step, N - 1 from the last on, and between
+// them looked up in a table made when the program is built, one entry for
+// each x. The estimate and the list ask it millions of times.
 template <std::uint32_t N>
-const std::array<std::int32_t, N - 1>& ChanceSteps() {
-  static const std::array<std::int32_t, N - 1> steps = [] {
-    std::array<std::int32_t, N - 1> made{};
-    for (std::uint32_t k = 1; k < N; ++k)
-      made[k - 1] = Log2RatioMilli(k, N - k);
-    return made;
-  }();
-  return steps;
-}
-
-// The chance in Nths at each odds from the first step to the last, the
-// number of steps at or under it: one look-up for the millions of pairs
-// the estimate and the list weigh. Below the first step the chance is 0,
-// from the last on N - 1.
-template <std::uint32_t N>
-struct ChanceTable {
+struct ChanceSteps {
   static_assert(N <= 65536, "a chance is kept in 16 bits");
-  std::int32_t first = 0;
-  std::int32_t last = 0;
-  std::vector<std::uint16_t> chance;  // at first, first + 1, ... last - 1
+  static constexpr std::int32_t kFirst = Log2RatioMilli(1, N - 1);
+  static constexpr std::int32_t kLast = Log2RatioMilli(N - 1, 1);
+  static constexpr std::size_t kTableSize = static_cast<std::size_t>(kLast - kFirst);
 };
 
-template <std::uint32_t N>
-const ChanceTable<N>& ChanceTableOf() {
-  static const ChanceTable<N> table = [] {
-    const std::array<std::int32_t, N - 1>& steps = ChanceSteps<N>();
-    ChanceTable<N> made;
-    made.first = steps.front();
-    made.last = steps.back();
-    made.chance.reserve(static_cast<std::size_t>(made.last - made.first));
-    std::uint32_t under = 0;
-    for (std::int32_t odds = made.first; odds < made.last; ++odds) {
-      while (under < N - 1 && steps[under] <= odds)
-        ++under;
-      made.chance.push_back(static_cast<std::uint16_t>(under));
-    }
-    return made;
-  }();
-  return table;
-}
+extern const std::array<std::uint16_t, ChanceSteps<4096>::kTableSize> kChanceIn4096ths;
+extern const std::array<std::uint16_t, ChanceSteps<10000>::kTableSize> kChanceIn10000ths;
 
-// The chance of odds 2^(log2_odds / 1000) to 1, in Nths, rounded down to
-// a step: 0 to N - 1.
-template <std::uint32_t N>
-std::uint32_t ChanceInNths(std::int32_t log2_odds) {
-  const ChanceTable<N>& table = ChanceTableOf<N>();
-  if (log2_odds < table.first) return 0;
-  if (log2_odds >= table.last) return N - 1;
-  return table.chance[static_cast<std::size_t>(log2_odds - table.first)];
+template <std::uint32_t N, std::size_t Size>
+std::uint32_t ChanceInNths(std::int32_t log2_odds, const std::array<std::uint16_t, Size>& table) {
+  using Steps = ChanceSteps<N>;
+  if (log2_odds < Steps::kFirst) return 0;
+  if (log2_odds >= Steps::kLast) return N - 1;
+  return table[static_cast<std::size_t>(log2_odds - Steps::kFirst)];
 }
 
 }  // namespace detail
@@ -74,13 +42,13 @@ std::uint32_t ChanceInNths(std::int32_t log2_odds) {
 // The chance of odds 2^(log2_odds / 1000) to 1, in 4096ths, rounded down
 // to a step: 0 to 4095.
 inline std::uint32_t ChanceIn4096ths(std::int32_t log2_odds) {
-  return detail::ChanceInNths<4096>(log2_odds);
+  return detail::ChanceInNths<4096>(log2_odds, detail::kChanceIn4096ths);
 }
 
 // The same chance in ten-thousandths, rounded down: 0 to 9999, so that a
 // chance short of certain never reads as 1.
 inline std::uint32_t ChanceIn10000ths(std::int32_t log2_odds) {
-  return detail::ChanceInNths<10000>(log2_odds);
+  return detail::ChanceInNths<10000>(log2_odds, detail::kChanceIn10000ths);
 }
 
 }  // namespace twinsift

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace twinsift {
 namespace {
@@ -26,9 +27,12 @@ TEST(Chances, FromLog2Odds) {
 }
 
 // Every odds from far below the first step to far above the last: the
-// chance is the count of steps at or under the odds, counted one by one.
+// chance in 4096ths is the count of the steps k / (4096 - k), k = 1 to
+// 4095, at or under the odds, counted one by one.
 TEST(Chances, CountStepsAtOrUnderTheOdds) {
-  const auto& steps = detail::ChanceSteps<4096>();
+  std::vector<std::int32_t> steps;
+  for (std::uint32_t k = 1; k < 4096; ++k)
+    steps.push_back(Log2RatioMilli(k, 4096 - k));
   for (std::int32_t odds = -14000; odds <= 14000; ++odds) {
     const auto under = static_cast<std::uint32_t>(std::count_if(
         steps.begin(), steps.end(), [odds](std::int32_t step) { return step <= odds; }));

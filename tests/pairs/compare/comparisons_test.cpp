@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,6 +39,111 @@ struct Fields {
 Comparison CompareUsers(const Fields& a, const Fields& b) {
   return Compare(MakePairFields({a.name, a.password, a.phone, a.birthdate}),
                  MakePairFields({b.name, b.password, b.phone, b.birthdate}));
+}
+
+// The comparison table as the model was designed: each field's levels in
+// their order (a pair's level is the first whose test holds, and "this
+// level or stricter" counts the agreeing rows above), each with its kind,
+// its prior m in thousandths and where its u comes from. A change to
+// comparisons.tsv is a change to the model: made here too, on purpose.
+TEST(ComparisonTable, EachRowAsDesigned) {
+  struct Row {
+    Field field;
+    std::string_view label;
+    LevelKind kind;
+    LevelTest test;
+    std::uint16_t prior_m;
+    USource u;
+  };
+  const Row designed[] = {
+      {Field::kFirstName, "missing", LevelKind::kMissing, &level_tests::NameMissing, 0,
+       USource::None()},
+      {Field::kFirstName, "same", LevelKind::kAgree, &level_tests::SameStored, 820,
+       USource::Holders(Feature::kFirstStored)},
+      {Field::kFirstName, "folded", LevelKind::kAgree, &level_tests::SameFolded, 50,
+       USource::Holders(Feature::kFirstFolded)},
+      {Field::kFirstName, "nickname", LevelKind::kAgree, &level_tests::Nicknames, 30,
+       USource::Sample()},
+      {Field::kFirstName, "short form", LevelKind::kAgree, &level_tests::ShortForm, 30,
+       USource::Sample()},
+      {Field::kFirstName, "one edit", LevelKind::kAgree, &level_tests::OneEdit, 30,
+       USource::Sample()},
+      {Field::kFirstName, "sound", LevelKind::kAgree, &level_tests::SameSound, 10,
+       USource::Sample()},
+      {Field::kFirstName, "half swap", LevelKind::kAgree, &level_tests::HalfSwapped, 5,
+       USource::Sample()},
+      {Field::kFirstName, "different", LevelKind::kDiffer, &level_tests::Otherwise, 25,
+       USource::Sample()},
+      {Field::kFamilyName, "missing", LevelKind::kMissing, &level_tests::NameMissing, 0,
+       USource::None()},
+      {Field::kFamilyName, "suffix", LevelKind::kAgainst, &level_tests::OtherSuffixes, 1,
+       USource::Sample()},
+      {Field::kFamilyName, "same", LevelKind::kAgree, &level_tests::SameStored, 850,
+       USource::Holders(Feature::kFamilyStored)},
+      {Field::kFamilyName, "folded", LevelKind::kAgree, &level_tests::SameFolded, 50,
+       USource::Holders(Feature::kFamilyFolded)},
+      {Field::kFamilyName, "short form", LevelKind::kAgree, &level_tests::ShortForm, 10,
+       USource::Sample()},
+      {Field::kFamilyName, "short edit", LevelKind::kAgree, &level_tests::ShortNamesOneEdit, 5,
+       USource::Sample()},
+      {Field::kFamilyName, "one edit", LevelKind::kAgree, &level_tests::OneEdit, 35,
+       USource::Sample()},
+      {Field::kFamilyName, "sound", LevelKind::kAgree, &level_tests::SameSound, 10,
+       USource::Sample()},
+      {Field::kFamilyName, "different", LevelKind::kDiffer, &level_tests::Otherwise, 39,
+       USource::Sample()},
+      {Field::kPhone, "missing", LevelKind::kMissing, &level_tests::PhoneMissing, 0,
+       USource::None()},
+      {Field::kPhone, "same text", LevelKind::kAgree, &level_tests::SamePhoneText, 550,
+       USource::Holders(Feature::kPhoneText)},
+      {Field::kPhone, "same number", LevelKind::kAgree, &level_tests::SameNumber, 250,
+       USource::Holders(Feature::kPhoneNumber)},
+      {Field::kPhone, "last seven", LevelKind::kAgree, &level_tests::SameLastSeven, 40,
+       USource::Holders(Feature::kLastSeven)},
+      {Field::kPhone, "one digit", LevelKind::kAgree, &level_tests::OneDigit, 60,
+       USource::Sample()},
+      {Field::kPhone, "different", LevelKind::kDiffer, &level_tests::Otherwise, 100,
+       USource::Sample()},
+      {Field::kBirthdate, "missing", LevelKind::kMissing, &level_tests::BirthdateMissing, 0,
+       USource::None()},
+      {Field::kBirthdate, "same", LevelKind::kAgree, &level_tests::SameBirthdate, 850,
+       USource::Holders(Feature::kBirthdate)},
+      {Field::kBirthdate, "cut year", LevelKind::kMissing, &level_tests::CutYear, 0,
+       USource::None()},
+      {Field::kBirthdate, "near", LevelKind::kAgree, &level_tests::NearBirthdates, 110,
+       USource::Sample()},
+      {Field::kBirthdate, "generation", LevelKind::kAgainst, &level_tests::GenerationApart, 10,
+       USource::Sample()},
+      {Field::kBirthdate, "different", LevelKind::kDiffer, &level_tests::Otherwise, 30,
+       USource::Sample()},
+      {Field::kPassword, "missing", LevelKind::kMissing, &level_tests::PasswordMissing, 0,
+       USource::None()},
+      {Field::kPassword, "same", LevelKind::kAgree, &level_tests::SamePassword, 520,
+       USource::Holders(Feature::kPassword)},
+      {Field::kPassword, "case", LevelKind::kAgree, &level_tests::SameButCase, 80,
+       USource::Holders(Feature::kPasswordUpper)},
+      {Field::kPassword, "near", LevelKind::kAgree, &level_tests::NearPasswords, 150,
+       USource::Sample()},
+      {Field::kPassword, "sound", LevelKind::kAgree, &level_tests::SamePasswordSound, 30,
+       USource::Holders(Feature::kPasswordSound)},
+      {Field::kPassword, "different", LevelKind::kDiffer, &level_tests::Otherwise, 220,
+       USource::Sample()},
+  };
+  ASSERT_EQ(std::size(kLevelRows), std::size(designed));
+  for (std::size_t n = 0; n < std::size(designed); ++n) {
+    const LevelRow& row = kLevelRows[n];
+    const Row& want = designed[n];
+    SCOPED_TRACE(std::string(row.field_name) + " " + std::string(row.label));
+    EXPECT_EQ(row.field, want.field);
+    EXPECT_EQ(row.label, want.label);
+    EXPECT_EQ(row.kind, want.kind);
+    EXPECT_EQ(row.test, want.test);
+    EXPECT_EQ(row.prior_m, want.prior_m);
+    EXPECT_EQ(row.u.kind, want.u.kind);
+    if (want.u.kind == USource::Kind::kHolders) {
+      EXPECT_EQ(row.u.feature, want.u.feature);
+    }
+  }
 }
 
 TEST(NameLevels, TheFirstLevelThatApplies) {

@@ -430,23 +430,6 @@ TEST(PairList, WithoutHouseholdsASharedPhoneSpeaksForOnePerson) {
   EXPECT_EQ(other_first_names, 8u);
 }
 
-// Before any pair is seen, 1 user in 20 registered twice: 500 twin pairs
-// among 10000 users' 49995000, with the estimate's one more twin pair and
-// 99990 more pairs in all: odds of 501 to 50094489. The threshold is odds
-// of 9 to 1 after the weights: log2(9) less the prior's log2.
-TEST(PairModel, ThePriorOddsAndTheThreshold) {
-  // log2(501 * 4096) = 20.969, log2(50094489 * 4096) = 37.578.
-  EXPECT_EQ(Log2PriorOdds(500 * 4096, 10000), 20969 - 37578);
-  // Two users: their one pair and 10 more; at most all but one in 4096th
-  // of them twins.
-  EXPECT_EQ(Log2PriorOdds(0, 2), 12000 - 15322);
-  EXPECT_EQ(kThresholdPercent, 90u);
-  std::vector<PairFields> none(10);
-  PairModel model;
-  StartModel(none, model);
-  EXPECT_EQ(model.threshold, 3170 - Log2PriorOdds(10 * 4096 / 20, 10));
-}
-
 }  // namespace
 }  // namespace twinsift
 

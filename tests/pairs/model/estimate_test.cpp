@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace twinsift {
 namespace {
 
@@ -101,6 +104,27 @@ TEST(HouseholdTally, AStratumLearnsWhatItsHouseholdsShare) {
   HouseholdTally judged;
   judged.Add(siblings, Field::kPhone, FieldWeights{}, -5000, Judged::kSame, 0u);
   EXPECT_EQ(judged.Twins(), kCertain);
+}
+
+// Before any pair is seen, 1 user in 20 registered twice: 500 twin pairs
+// among 10000 users' 49995000, with the estimate's one more twin pair and
+// 99990 more pairs in all: odds of 501 to 50094489. The threshold is odds
+// of 9 to 1 after the weights: log2(9) less the prior's log2.
+TEST(PairModel, ThePriorOddsAndTheThreshold) {
+  // log2(501 * 4096) = 20.969, log2(50094489 * 4096) = 37.578.
+  EXPECT_EQ(Log2PriorOdds(500 * 4096, 10000), 20969 - 37578);
+  // Two users: their one pair and 10 more; at most all but one in 4096th
+  // of them twins.
+  EXPECT_EQ(Log2PriorOdds(0, 2), 12000 - 15322);
+  // More twins than pairs (an estimate scaled up from a stride of them):
+  // the strangers are held at one 4096th of a pair, never fewer, so the
+  // odds are the twins' 2^40 + 4096 to 1, 40.000 bits.
+  EXPECT_EQ(Log2PriorOdds(std::uint64_t{1} << 40, 2), 40000);
+  EXPECT_EQ(kThresholdPercent, 90u);
+  std::vector<PairFields> none(10);
+  PairModel model;
+  StartModel(none, model);
+  EXPECT_EQ(model.threshold, 3170 - Log2PriorOdds(10 * 4096 / 20, 10));
 }
 
 }  // namespace

@@ -41,15 +41,22 @@ inline constexpr std::size_t kListedNameLength = 37;
 inline constexpr std::size_t kListedPhoneLength = 12;
 inline constexpr std::size_t kListedPasswordLength = 14;
 
-// One listed member, its texts cut to the lengths above. Made with no
-// values, it is all zero bytes.
-struct DupEntry {
-  PString<kListedNameLength> name{PString<kListedNameLength>::Zeroed{}};
+// A user as the report and the pair list show it, its texts as stored and
+// cut: the name to its first NameLength characters, the phone and the
+// password to the lengths above. Made with no values, it is all zero bytes.
+// The report keeps kListedNameLength characters of a name (DupEntry); the
+// pair list keeps the whole field, which a verdict's fingerprint reads.
+template <std::size_t NameLength>
+struct ShownUser {
+  PString<NameLength> name{typename PString<NameLength>::Zeroed{}};
   PString<kListedPhoneLength> phone{PString<kListedPhoneLength>::Zeroed{}};
   PString<kListedPasswordLength> password{PString<kListedPasswordLength>::Zeroed{}};
   std::uint16_t record_number = 0;
   DayNumber birthdate = 0;
 };
+
+// One listed member of the report.
+using DupEntry = ShownUser<kListedNameLength>;
 
 using ReportLine = PString<80>;
 
@@ -80,5 +87,12 @@ std::size_t PutMemberLines(std::span<const DupEntry> members, std::span<const st
 // The member's line up to the birthdate: no password column, no trailing
 // blanks.
 ReportLine FormatUserColumns(const DupEntry& entry);
+// A user's line as a member's, its name cut as the report cuts it.
+template <std::size_t NameLength>
+ReportLine FormatUserColumns(const ShownUser<NameLength>& user) {
+  static_assert(NameLength >= kListedNameLength);
+  return FormatUserColumns(DupEntry{PString<kListedNameLength>{user.name.view()}, user.phone,
+                                    user.password, user.record_number, user.birthdate});
+}
 
 }  // namespace twinsift

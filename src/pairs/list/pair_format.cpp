@@ -127,16 +127,10 @@ constexpr std::size_t kListDateLength = 10;
 // longest, then the list's birthdate, so that a pair's two birthdates line
 // up. Without a birthdate the line ends after the last that is not blank.
 // The line is laid out as stored, then shown in the list's style.
-void AppendUserLine(std::string& out, const ShownUser& user, std::uint16_t record_number,
-                    const ListStyle& style) {
-  const DupEntry entry{PString<kListedNameLength>{user.name.view()},
-                       PString<kListedPhoneLength>{user.phone.view()},
-                       {},
-                       record_number,
-                       kNoDate};
-  const ReportLine columns = FormatUserColumns(entry);
+void AppendUserLine(std::string& out, const ShownUser<kNameRoom>& user, const ListStyle& style) {
+  const ReportLine columns = FormatUserColumns(user);
   std::array<char, kListDateColumn + kListDateLength> line;
-  const std::string_view shown = columns.view().substr(0, kPhoneColumn + entry.phone.size());
+  const std::string_view shown = columns.view().substr(0, kPhoneColumn + user.phone.size());
   char* end = std::copy(shown.begin(), shown.end(), line.data());
   if (user.birthdate == kNoDate) {
     while (end != line.data() && end[-1] == ' ')
@@ -240,7 +234,7 @@ void AppendTsvCells(std::string& out, const TsvRow* row) {
   column("names_swapped",
          [&](const TsvRow& r) { out += r.pair.comparison.swapped ? "yes" : "no"; });
   for (const std::string_view user : {"1", "2"}) {
-    const auto shown = [&user](const TsvRow& r) -> const ShownUser& {
+    const auto shown = [&user](const TsvRow& r) -> const ShownUser<kNameRoom>& {
       return r.text.users[user == "1" ? r.pair.a : r.pair.b];
     };
     column("name_" + std::string(user), [&](const TsvRow& r) {
@@ -459,12 +453,12 @@ std::size_t AppendPair(std::string& out, std::size_t rank, const ListedPair& pai
   for (const std::uint16_t user : {pair.a, pair.b}) {
     out.append(kIndent, ' ');
     if (text.cache == nullptr) {
-      AppendUserLine(out, text.users[user], RecordOf(user), text.style);
+      AppendUserLine(out, text.users[user], text.style);
     } else {
       LineCache::UserSlot& slot = text.cache->users[user % LineCache::kUserSlots];
       if (slot.user != user) {
         slot.line.clear();
-        AppendUserLine(slot.line, text.users[user], RecordOf(user), text.style);
+        AppendUserLine(slot.line, text.users[user], text.style);
         slot.user = user;
       }
       out += slot.line;
@@ -482,7 +476,7 @@ namespace {
 // A value's name in the list: whose it is, and what it is where that is
 // no secret (a password is never shown).
 void AppendCommonValue(std::string& out, const CommonValue& value, const PairText& text) {
-  const ShownUser& user = text.users[value.holder];
+  const ShownUser<kNameRoom>& user = text.users[value.holder];
   const std::string record = "record " + std::to_string(RecordOf(value.holder));
   const std::size_t line_start = out.size();
   out.append(kIndent, ' ');

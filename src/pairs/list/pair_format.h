@@ -43,18 +43,12 @@
 #include <string_view>
 
 #include "pairs/list/pair_list.h"
+#include "report/report_format.h"
 #include "userfile/user_record.h"
 #include "util/dates.h"
 #include "util/pstring.h"
 
 namespace twinsift {
-
-// The texts a listed user shows, as stored.
-struct ShownUser {
-  PString<kNameRoom> name;
-  PString<kPhoneRoom> phone;
-  DayNumber birthdate;
-};
 
 struct ListStyle {
   // Stored texts are code page 437: shown in UTF-8, or as stored.
@@ -112,7 +106,7 @@ struct LineCache {
 };
 
 struct PairText {
-  std::span<const ShownUser> users;
+  std::span<const ShownUser<kNameRoom>> users;
   ListStyle style;
   // Where a long list keeps its last user lines; none for a pair alone.
   LineCache* cache = nullptr;

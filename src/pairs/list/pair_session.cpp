@@ -16,15 +16,16 @@ std::uint64_t ReadPairUsers(const char* user_file_name, UserFile& file, PairsMod
   return PassOverUsers(file, user_file_name, kMostUsers, [&](RecordView record, std::uint16_t) {
     const UserRec user = DecodeUserRec(record);
     AddUser(storage.list, user);
-    storage.shown.push_back(
-        {PString<kNameRoom>{user.name}, PString<kPhoneRoom>{user.phone}, user.birthdate});
+    const auto record_number = static_cast<std::uint16_t>(storage.shown.size() + 1);
+    storage.shown.push_back({PString<kNameRoom>{user.name}, PString<kListedPhoneLength>{user.phone},
+                             PString<kListedPasswordLength>{user.password}, record_number,
+                             user.birthdate});
   });
 }
 
 UserRec UserAsJudged(const PairsModeStorage& storage, std::uint16_t n) {
-  const ShownUser& shown = storage.shown[n];
-  return UserRec{shown.name.view(), storage.list.users.fields[n].password.view(),
-                 shown.phone.view(), shown.birthdate};
+  const ShownUser<kNameRoom>& shown = storage.shown[n];
+  return UserRec{shown.name.view(), shown.password.view(), shown.phone.view(), shown.birthdate};
 }
 
 namespace detail {

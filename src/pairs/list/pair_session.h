@@ -18,7 +18,7 @@ namespace twinsift {
 // Taken only by --pairs and --review, as the users are read.
 struct PairsModeStorage {
   PairListStorage list;
-  std::vector<ShownUser> shown;
+  std::vector<ShownUser<kNameRoom>> shown;
 };
 
 // Reads every user, up to kMostUsers, with the same error stops as a run.

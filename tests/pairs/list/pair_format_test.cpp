@@ -10,6 +10,17 @@
 namespace twinsift {
 namespace {
 
+// User `record` (the user numbered record - 1) as the list shows it.
+ShownUser<kNameRoom> Shown(std::string_view name, std::string_view phone, std::uint16_t record,
+                           DayNumber birthdate) {
+  ShownUser<kNameRoom> user;
+  user.name = PString<kNameRoom>{name};
+  user.phone = PString<kListedPhoneLength>{phone};
+  user.record_number = record;
+  user.birthdate = birthdate;
+  return user;
+}
+
 // Thousandths of a bit to one decimal, half away from zero.
 TEST(Bits, OneDecimalRoundedHalfAwayFromZero) {
   const struct {
@@ -46,10 +57,10 @@ TEST(AppendPair, TheBirthdatesLineUp) {
   ListedPair pair;
   pair.a = 0;
   pair.b = 1;
-  std::vector<ShownUser> users(3, ShownUser{});
-  users[0] = {PString<kNameRoom>{"Ann Lee"}, PString<kPhoneRoom>{"555"}, 140000};
-  users[1] = {PString<kNameRoom>{"Ann Lee"}, PString<kPhoneRoom>{"212-555-0101"}, 140000};
-  users[2] = {PString<kNameRoom>{"Bo Lee"}, PString<kPhoneRoom>{}, kNoDate};
+  std::vector<ShownUser<kNameRoom>> users(3, ShownUser<kNameRoom>{});
+  users[0] = Shown("Ann Lee", "555", 1, 140000);
+  users[1] = Shown("Ann Lee", "212-555-0101", 2, 140000);
+  users[2] = Shown("Bo Lee", "", 3, kNoDate);
   std::string out;
   AppendPair(out, 1, pair, {users, {}});
   const std::string date = ListDate(140000);
@@ -69,11 +80,14 @@ TEST(AppendPair, TheBirthdatesLineUp) {
 // do without it, whether a user's line, or the cells, come again, change,
 // or fall in a slot another user held (users 1 and 129 share one).
 TEST(AppendPair, TheKeptLinesReadAsWrittenAnew) {
-  std::vector<ShownUser> users(200, ShownUser{});
-  for (std::size_t n = 0; n < users.size(); ++n)
-    users[n] = {PString<kNameRoom>{"Ann Lee" + std::to_string(n)},
-                PString<kPhoneRoom>{"555-0" + std::to_string(n)},
-                static_cast<DayNumber>(140000 + n)};
+  std::vector<ShownUser<kNameRoom>> users(200, ShownUser<kNameRoom>{});
+  for (std::size_t n = 0; n < users.size(); ++n) {
+    const std::string number = std::to_string(n);
+    const std::string name = "Ann Lee" + number;
+    const std::string phone = "555-0" + number;
+    users[n] =
+        Shown(name, phone, static_cast<std::uint16_t>(n + 1), static_cast<DayNumber>(140000 + n));
+  }
   std::vector<ListedPair> pairs;
   for (const auto& [a, b, bits] :
        {std::tuple{0, 1, 16000}, std::tuple{0, 2, 16000}, std::tuple{0, 129, 16000},
@@ -104,8 +118,8 @@ TEST(AppendListHead, TheMarksAreKeyedBeforeTheFirstPair) {
   AppendListHead(head, summary, {});
   EXPECT_NE(head.find("\n* marks a weight a rule set"), std::string::npos) << head;
   EXPECT_NE(head.find("\n\"implied\" marks a pair below the threshold"), std::string::npos);
-  std::vector<ShownUser> users(1, ShownUser{});
-  users[0].name = PString<kNameRoom>{"Maximiliana Wolkenstein-Rodenegg Oberhofer"};
+  std::vector<ShownUser<kNameRoom>> users(1, ShownUser<kNameRoom>{});
+  users[0] = Shown("Maximiliana Wolkenstein-Rodenegg Oberhofer", "", 1, kNoDate);
   const std::vector<CommonValue> common = {
       {static_cast<Feature>(static_cast<std::size_t>(Feature::kFirstCheckKey) + ckSurname), 0,
        std::uint32_t{300}}};
@@ -134,11 +148,9 @@ TEST(AppendPair, FitsInEightyColumns) {
   pair.weights.bits = {-15999, -15999, -15999, -15999, -15999};
   pair.weights.total = -79995;
   pair.probability = 9999;
-  std::vector<ShownUser> users(65535, ShownUser{});
-  for (ShownUser& user : users) {
-    user.name = PString<kNameRoom>{std::string(68, 'W')};
-    user.phone = PString<kPhoneRoom>{"+1 212 555 1"};
-  }
+  std::vector<ShownUser<kNameRoom>> users(65535, ShownUser<kNameRoom>{});
+  for (std::size_t n = 0; n < users.size(); ++n)
+    users[n] = Shown(std::string(68, 'W'), "+1 212 555 1", static_cast<std::uint16_t>(n + 1), 0);
   pair.weights.capped = 0b10100;
   Crowd crowd;
   for (std::uint16_t user = 0; user < 65535; ++user)

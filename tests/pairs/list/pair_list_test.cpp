@@ -349,6 +349,21 @@ TEST(PairList, ThreePairsAsPeopleRegister) {
   }
 }
 
+// One person registered 50 times, each time with a password of its own,
+// makes 50 * 49 / 2 = 1225 twin pairs among 2050 users: more than half the
+// users, which no bound by the users may cut. The estimate counts them all,
+// each at a chance of 0.99 or more: one name, one phone, one birthdate.
+TEST(PairList, APersonOfManyRecordsMakesMoreTwinPairsThanHalfTheUsers) {
+  std::vector<User> users;
+  for (int n = 0; n < 50; ++n)
+    users.push_back({"Quincy Ashworth", "zq" + LetterTag(n), "707-555-0001", 140000});
+  const PairList list(users);
+  const std::uint64_t twin_pairs = (list.storage().model.twin_pairs + 2048) / 4096;
+  EXPECT_GT(twin_pairs, (PairList::kStrangers + 50) / 2);
+  EXPECT_GE(twin_pairs, 1225u * 99 / 100);
+  EXPECT_EQ(list.storage().groups.count, 1u);
+}
+
 // Sixty households of three, one phone and one family name each, other
 // first names and birthdates, half of them one password; and twenty people
 // registered twice. The file teaches what a household shares: in the

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <type_traits>
 
 #include "checks/match_keys.h"
 #include "report/report_format.h"
@@ -186,13 +186,23 @@ void AppendPlural(std::string& out, std::uint64_t count, std::string_view one,
   out += count == 1 ? one : many;
 }
 
+void AppendBits(std::string& out, MilliBits bits, bool signed_plus);
+
 // yyyy-mm-dd, or nothing for no date or a day the list does not show.
 void AppendIsoDate(std::string& out, DayNumber birthdate) {
   if (!ShownAsDate(birthdate)) return;
   const CalendarDate date = SplitDayNumber(birthdate);
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-  out += text;
+  char text[10];
+  const auto digits = [&text](int value, int at, int count) {
+    for (int n = at + count - 1; n >= at; --n, value /= 10)
+      text[n] = static_cast<char>('0' + value % 10);
+  };
+  digits(date.year, 0, 4);
+  text[4] = '-';
+  digits(date.month, 5, 2);
+  text[7] = '-';
+  digits(date.day, 8, 2);
+  out.append(text, sizeof text);
 }
 
 // A row of the TSV: its rank, its pair, and the users' texts.
@@ -202,17 +212,27 @@ struct TsvRow {
   const PairText& text;
 };
 
+// A field's column name: its name, blanks as underscores, and `suffix`.
+std::string FieldColumn(Field field, std::string_view suffix) {
+  std::string name(FieldName(field));
+  std::replace(name.begin(), name.end(), ' ', '_');
+  return name.append(suffix);
+}
+
 // The TSV's columns, in order, the one place that knows them: the names
-// for no row, else the row's cells.
+// for no row, else the row's cells. A name is a text or, where it is put
+// together, a function that makes it, which a row never calls.
 void AppendTsvCells(std::string& out, const TsvRow* row) {
   bool first = true;
-  const auto column = [&](std::string_view name, const auto& fill) {
+  const auto column = [&](const auto& name, const auto& fill) {
     if (!first) out += '\t';
     first = false;
-    if (row == nullptr) {
-      out += name;
-    } else {
+    if (row != nullptr) {
       fill(*row);
+    } else if constexpr (std::is_invocable_v<decltype(name)>) {
+      out += name();
+    } else {
+      out += name;
     }
   };
   column("rank", [&](const TsvRow& r) { AppendNumber(out, r.rank); });
@@ -220,35 +240,31 @@ void AppendTsvCells(std::string& out, const TsvRow* row) {
   column("group", [&](const TsvRow& r) {
     if (r.pair.group != 0) AppendNumber(out, r.pair.group);
   });
-  column("weight", [&](const TsvRow& r) { out += Bits(r.pair.weights.total); });
+  column("weight", [&](const TsvRow& r) { AppendBits(out, r.pair.weights.total, false); });
   column("probability", [&](const TsvRow& r) { out += Probability(r.pair.probability); });
   column("record_1", [&](const TsvRow& r) { AppendNumber(out, RecordOf(r.pair.a)); });
   column("record_2", [&](const TsvRow& r) { AppendNumber(out, RecordOf(r.pair.b)); });
   for (std::size_t n = 0; n < kFieldCount; ++n) {
     const auto field = static_cast<Field>(n);
-    std::string name(FieldName(field));
-    std::replace(name.begin(), name.end(), ' ', '_');
-    column(name + "_level", [&](const TsvRow& r) { out += r.pair.comparison.Label(field); });
-    column(name + "_bits", [&](const TsvRow& r) { out += Bits(r.pair.weights.bits[n]); });
+    column([field] { return FieldColumn(field, "_level"); },
+           [&](const TsvRow& r) { out += r.pair.comparison.Label(field); });
+    column([field] { return FieldColumn(field, "_bits"); },
+           [&](const TsvRow& r) { AppendBits(out, r.pair.weights.bits[n], false); });
   }
   column("names_swapped",
          [&](const TsvRow& r) { out += r.pair.comparison.swapped ? "yes" : "no"; });
-  for (const std::string_view user : {"1", "2"}) {
-    const auto shown = [&user](const TsvRow& r) -> const ShownUser<kNameRoom>& {
-      return r.text.users[user == "1" ? r.pair.a : r.pair.b];
+  for (const bool second : {false, true}) {
+    const std::string_view user = second ? "_2" : "_1";
+    const auto shown = [second](const TsvRow& r) -> const ShownUser<kNameRoom>& {
+      return r.text.users[second ? r.pair.b : r.pair.a];
     };
-    column("name_" + std::string(user), [&](const TsvRow& r) {
-      std::string utf8;
-      AppendUtf8FromCp437(utf8, TrimBlanksView(shown(r).name.view()));
-      AppendTsvText(out, utf8);
-    });
-    column("phone_" + std::string(user), [&](const TsvRow& r) {
-      std::string utf8;
-      AppendUtf8FromCp437(utf8, shown(r).phone.view());
-      AppendTsvText(out, utf8);
-    });
-    column("birthdate_" + std::string(user),
-           [&](const TsvRow& r) { AppendIsoDate(out, shown(r).birthdate); });
+    const auto named = [user](std::string_view what) {
+      return [what, user] { return std::string(what).append(user); };
+    };
+    column(named("name"),
+           [&](const TsvRow& r) { AppendTsvText(out, TrimBlanksView(shown(r).name.view())); });
+    column(named("phone"), [&](const TsvRow& r) { AppendTsvText(out, shown(r).phone.view()); });
+    column(named("birthdate"), [&](const TsvRow& r) { AppendIsoDate(out, shown(r).birthdate); });
   }
 }
 
@@ -669,12 +685,13 @@ void AppendTsvRow(std::string& out, std::size_t rank, const ListedPair& pair,
 
 }  // namespace
 
-void AppendTsvText(std::string& out, std::string_view utf8) {
+void AppendTsvText(std::string& out, std::string_view stored) {
   // A leading quote would open a quoted cell in a TSV or CSV reader, which
-  // then takes in the tabs and lines after it.
-  if (!utf8.empty() && std::string_view("=+-@\"").find(utf8[0]) != std::string_view::npos)
+  // then takes in the tabs and lines after it. The marks are ASCII, the
+  // same in code page 437 and in UTF-8.
+  if (!stored.empty() && std::string_view("=+-@\"").find(stored[0]) != std::string_view::npos)
     out += '\'';
-  out += utf8;
+  AppendUtf8FromCp437(out, stored);
 }
 
 }  // namespace twinsift

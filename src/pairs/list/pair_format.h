@@ -136,7 +136,8 @@ std::size_t AppendTsvPair(std::string& out, std::size_t rank, const ListedPair& 
 // The list's birthdate: mm-dd-yyyy, "--" for a day outside the years 1600
 // to 9999, nothing for no date.
 std::string ListDate(DayNumber birthdate);
-// A text for a spreadsheet's cell: a leading =, +, -, @ or " behind a '.
-void AppendTsvText(std::string& out, std::string_view utf8);
+// A stored text (code page 437) for a spreadsheet's cell, in UTF-8: a
+// leading =, +, -, @ or " behind a '.
+void AppendTsvText(std::string& out, std::string_view stored);
 
 }  // namespace twinsift

@@ -96,6 +96,13 @@ bool ShownAsDate(DayNumber birthdate) {
   return birthdate >= 0 && birthdate <= kLastShownDay;
 }
 
+// `value`'s last `count` digits, leading zeros kept.
+char* PutDigits(char* out, int value, int count) {
+  for (int n = count - 1; n >= 0; --n, value /= 10)
+    out[n] = static_cast<char>('0' + value % 10);
+  return out + count;
+}
+
 // mm-dd-yyyy, "--" for a day the list does not show, or nothing for no
 // date: put at `out`, which has room for ten characters.
 char* PutListDate(char* out, DayNumber birthdate) {
@@ -106,17 +113,11 @@ char* PutListDate(char* out, DayNumber birthdate) {
     return out;
   }
   const CalendarDate date = SplitDayNumber(birthdate);
-  const auto digits = [&out](int value, int count) {
-    for (int n = count - 1; n >= 0; --n, value /= 10)
-      out[n] = static_cast<char>('0' + value % 10);
-    out += count;
-  };
-  digits(date.month, 2);
+  out = PutDigits(out, date.month, 2);
   *out++ = '-';
-  digits(date.day, 2);
+  out = PutDigits(out, date.day, 2);
   *out++ = '-';
-  digits(date.year, 4);
-  return out;
+  return PutDigits(out, date.year, 4);
 }
 
 constexpr std::size_t kPhoneColumn = kRecordNumberWidth + 1 + kNameColumnWidth + 1;
@@ -193,15 +194,11 @@ void AppendIsoDate(std::string& out, DayNumber birthdate) {
   if (!ShownAsDate(birthdate)) return;
   const CalendarDate date = SplitDayNumber(birthdate);
   char text[10];
-  const auto digits = [&text](int value, int at, int count) {
-    for (int n = at + count - 1; n >= at; --n, value /= 10)
-      text[n] = static_cast<char>('0' + value % 10);
-  };
-  digits(date.year, 0, 4);
-  text[4] = '-';
-  digits(date.month, 5, 2);
-  text[7] = '-';
-  digits(date.day, 8, 2);
+  char* end = PutDigits(text, date.year, 4);
+  *end++ = '-';
+  end = PutDigits(end, date.month, 2);
+  *end++ = '-';
+  PutDigits(end, date.day, 2);
   out.append(text, sizeof text);
 }
 
@@ -427,6 +424,38 @@ void AppendCrowdMembers(std::string& out, const Crowd& crowd, const ListStyle& s
   AppendLine(out, "", style);
 }
 
+// The pair's cells, as the last pair's where they are the same.
+void AppendPairCells(std::string& out, const ListedPair& pair, const PairText& text) {
+  if (text.cache == nullptr) {
+    AppendCells(out, pair, text.style);
+    return;
+  }
+  LineCache& cache = *text.cache;
+  if (!cache.cells_valid || cache.comparison != pair.comparison || cache.weights != pair.weights) {
+    cache.cells.clear();
+    AppendCells(cache.cells, pair, text.style);
+    cache.comparison = pair.comparison;
+    cache.weights = pair.weights;
+    cache.cells_valid = true;
+  }
+  out += cache.cells;
+}
+
+// A user's line, as kept where the list showed it last.
+void AppendPairUser(std::string& out, std::uint16_t user, const PairText& text) {
+  if (text.cache == nullptr) {
+    AppendUserLine(out, text.users[user], text.style);
+    return;
+  }
+  LineCache::UserSlot& slot = text.cache->users[user % LineCache::kUserSlots];
+  if (slot.user != user) {
+    slot.line.clear();
+    AppendUserLine(slot.line, text.users[user], text.style);
+    slot.user = user;
+  }
+  out += slot.line;
+}
+
 }  // namespace
 
 std::size_t AppendPair(std::string& out, std::size_t rank, const ListedPair& pair,
@@ -452,33 +481,10 @@ std::size_t AppendPair(std::string& out, std::size_t rank, const ListedPair& pai
       StatusNote(pair.crowd != nullptr && pair.status == PairStatus::kImplied ? PairStatus::kBelow
                                                                               : pair.status);
   AppendLine(out, "", text.style);
-  if (text.cache == nullptr) {
-    AppendCells(out, pair, text.style);
-  } else {
-    LineCache& cache = *text.cache;
-    if (!cache.cells_valid || cache.comparison != pair.comparison ||
-        cache.weights != pair.weights) {
-      cache.cells.clear();
-      AppendCells(cache.cells, pair, text.style);
-      cache.comparison = pair.comparison;
-      cache.weights = pair.weights;
-      cache.cells_valid = true;
-    }
-    out += cache.cells;
-  }
+  AppendPairCells(out, pair, text);
   for (const std::uint16_t user : {pair.a, pair.b}) {
     out.append(kIndent, ' ');
-    if (text.cache == nullptr) {
-      AppendUserLine(out, text.users[user], text.style);
-    } else {
-      LineCache::UserSlot& slot = text.cache->users[user % LineCache::kUserSlots];
-      if (slot.user != user) {
-        slot.line.clear();
-        AppendUserLine(slot.line, text.users[user], text.style);
-        slot.user = user;
-      }
-      out += slot.line;
-    }
+    AppendPairUser(out, user, text);
     AppendLine(out, "", text.style);
   }
   if (pair.crowd != nullptr && pair.crowd->members.size() > 2)

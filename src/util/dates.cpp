@@ -71,6 +71,14 @@ void PutTwoLetterField(char* at, std::int16_t value) {
   at[1] = kTwoDigits[2 * last_two + 1];
 }
 
+// `value`'s last `count` digits at `at`, leading zeros kept, for a value
+// of 0 or more.
+char* PutDigits(char* at, int value, int count) {
+  for (int n = count - 1; n >= 0; --n, value /= 10)
+    at[n] = static_cast<char>('0' + value % 10);
+  return at + count;
+}
+
 }  // namespace
 
 DayNumber DayOfUnixTime(std::int64_t seconds) {
@@ -95,6 +103,26 @@ std::array<char, 8> ShortDate(DayNumber value) {
   PutTwoLetterField(&text[0], date.month);
   PutTwoLetterField(&text[3], date.day);
   PutTwoLetterField(&text[6], date.year);
+  return text;
+}
+
+std::array<char, 10> IsoDate(CalendarDate date) {
+  std::array<char, 10> text{};
+  char* at = PutDigits(text.data(), date.year, 4);
+  *at++ = '-';
+  at = PutDigits(at, date.month, 2);
+  *at++ = '-';
+  PutDigits(at, date.day, 2);
+  return text;
+}
+
+std::array<char, 10> MonthFirstDate(CalendarDate date) {
+  std::array<char, 10> text{};
+  char* at = PutDigits(text.data(), date.month, 2);
+  *at++ = '-';
+  at = PutDigits(at, date.day, 2);
+  *at++ = '-';
+  PutDigits(at, date.year, 4);
   return text;
 }
 

@@ -36,4 +36,9 @@ DayNumber DayOfUnixTime(std::int64_t seconds);
 // NoDate.
 std::array<char, 8> ShortDate(DayNumber value);
 
+// A date in ten characters, the year's last four digits and the month's
+// and the day's last two, leading zeros kept: yyyy-mm-dd and mm-dd-yyyy.
+std::array<char, 10> IsoDate(CalendarDate date);
+std::array<char, 10> MonthFirstDate(CalendarDate date);
+
 }  // namespace twinsift

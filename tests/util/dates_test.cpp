@@ -139,4 +139,27 @@ TEST(ShortDate, IsTheMmDdYyPicture) {
 }
 
 }  // namespace
+// The ten-character forms, worked by hand: day 0 is 1 January 1600, day
+// 142518 is 15 March 1990, day 3068036 is 31 December 9999; every shown day
+// as the host's picture gives it.
+TEST(TenCharacterDates, YearFirstAndMonthFirst) {
+  const auto iso = [](DayNumber value) {
+    const std::array<char, 10> text = IsoDate(SplitDayNumber(value));
+    return std::string(text.data(), text.size());
+  };
+  const auto month_first = [](DayNumber value) {
+    const std::array<char, 10> text = MonthFirstDate(SplitDayNumber(value));
+    return std::string(text.data(), text.size());
+  };
+  EXPECT_EQ(iso(0), "1600-01-01");
+  EXPECT_EQ(iso(142518), "1990-03-15");
+  EXPECT_EQ(iso(3068036), "9999-12-31");
+  EXPECT_EQ(month_first(142518), "03-15-1990");
+  EXPECT_EQ(month_first(3068036), "12-31-9999");
+  for (DayNumber value = 0; value <= 3068036; value += 13) {
+    ASSERT_EQ(iso(value), Bytes(FormatDatePicture("yyyy-mm-dd", value))) << value;
+    ASSERT_EQ(month_first(value), Bytes(FormatDatePicture("mm-dd-yyyy", value))) << value;
+  }
+}
+
 }  // namespace twinsift

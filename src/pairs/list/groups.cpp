@@ -6,13 +6,9 @@
 namespace twinsift {
 namespace {
 
-std::uint16_t Root(Groups& groups, std::uint16_t user) {
-  return groups.Root(user);
-}
-
 void Join(Groups& groups, std::uint16_t a, std::uint16_t b) {
-  const std::uint16_t x = Root(groups, a);
-  const std::uint16_t y = Root(groups, b);
+  const std::uint16_t x = groups.Root(a);
+  const std::uint16_t y = groups.Root(b);
   if (x != y) groups.parent[std::max(x, y)] = std::min(x, y);
 }
 
@@ -91,7 +87,7 @@ void JoinGroups(std::span<const ComparedPair> kept, MilliBits threshold,
   }
   groups.group_size.assign(users, 0);
   for (std::size_t user = 0; user < users; ++user)
-    ++groups.group_size[Root(groups, static_cast<std::uint16_t>(user))];
+    ++groups.group_size[groups.Root(static_cast<std::uint16_t>(user))];
 }
 
 std::vector<std::pair<std::uint16_t, std::uint16_t>> UnkeptSmallGroupPairs(
@@ -100,7 +96,7 @@ std::vector<std::pair<std::uint16_t, std::uint16_t>> UnkeptSmallGroupPairs(
   std::vector<std::uint32_t> slot(users, 0);
   std::vector<SmallGroup> small;
   for (std::size_t user = 0; user < users; ++user) {
-    const std::uint16_t root = Root(groups, static_cast<std::uint16_t>(user));
+    const std::uint16_t root = groups.Root(static_cast<std::uint16_t>(user));
     const std::uint32_t size = groups.group_size[root];
     if (size < kWholeGroupsFrom || size > kWholeGroupsUpTo) continue;
     if (slot[root] == 0) {
@@ -113,7 +109,7 @@ std::vector<std::pair<std::uint16_t, std::uint16_t>> UnkeptSmallGroupPairs(
   if (small.empty()) return unkept;
   std::vector<ComparedPair> known;
   for (const ComparedPair& pair : kept) {
-    if (slot[Root(groups, pair.a)] != 0) known.push_back(pair);
+    if (slot[groups.Root(pair.a)] != 0) known.push_back(pair);
   }
   std::sort(known.begin(), known.end(), ByUsers);
   for (const SmallGroup& group : small) {
@@ -174,7 +170,7 @@ void OrderList(std::vector<ComparedPair>& kept, MilliBits threshold, const Candi
   std::vector<std::uint32_t> best_of_root(users, UINT32_MAX);
   std::vector<std::uint16_t> roots;
   for (std::size_t n = 0; n < groups.grouped; ++n) {
-    const std::uint16_t root = Root(groups, kept[n].a);
+    const std::uint16_t root = groups.Root(kept[n].a);
     std::uint32_t& best = best_of_root[root];
     if (best == UINT32_MAX) roots.push_back(root);
     if (best == UINT32_MAX || Stronger(kept[n], kept[best])) best = static_cast<std::uint32_t>(n);
@@ -190,7 +186,7 @@ void OrderList(std::vector<ComparedPair>& kept, MilliBits threshold, const Candi
   std::vector<std::uint32_t> size_of_root = std::move(groups.group_size);
   groups.group_size.assign(groups.count, 0);
   for (std::size_t user = 0; user < users; ++user) {
-    const std::uint16_t root = Root(groups, static_cast<std::uint16_t>(user));
+    const std::uint16_t root = groups.Root(static_cast<std::uint16_t>(user));
     groups.group_of[user] = number_of_root[root];
     if (number_of_root[root] != 0) groups.group_size[number_of_root[root] - 1] = size_of_root[root];
   }

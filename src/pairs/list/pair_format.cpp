@@ -96,28 +96,13 @@ bool ShownAsDate(DayNumber birthdate) {
   return birthdate >= 0 && birthdate <= kLastShownDay;
 }
 
-// `value`'s last `count` digits, leading zeros kept.
-char* PutDigits(char* out, int value, int count) {
-  for (int n = count - 1; n >= 0; --n, value /= 10)
-    out[n] = static_cast<char>('0' + value % 10);
-  return out + count;
-}
-
 // mm-dd-yyyy, "--" for a day the list does not show, or nothing for no
 // date: put at `out`, which has room for ten characters.
 char* PutListDate(char* out, DayNumber birthdate) {
   if (birthdate == kNoDate) return out;
-  if (!ShownAsDate(birthdate)) {
-    *out++ = '-';
-    *out++ = '-';
-    return out;
-  }
-  const CalendarDate date = SplitDayNumber(birthdate);
-  out = PutDigits(out, date.month, 2);
-  *out++ = '-';
-  out = PutDigits(out, date.day, 2);
-  *out++ = '-';
-  return PutDigits(out, date.year, 4);
+  if (!ShownAsDate(birthdate)) return std::copy_n("--", 2, out);
+  const std::array<char, 10> date = MonthFirstDate(SplitDayNumber(birthdate));
+  return std::copy(date.begin(), date.end(), out);
 }
 
 constexpr std::size_t kPhoneColumn = kRecordNumberWidth + 1 + kNameColumnWidth + 1;
@@ -142,20 +127,6 @@ void AppendUserLine(std::string& out, const ShownUser<kNameRoom>& user, const Li
   }
   AppendStored(out, std::string_view(line.data(), static_cast<std::size_t>(end - line.data())),
                style);
-}
-
-std::string_view StatusNote(PairStatus status) {
-  switch (status) {
-    case PairStatus::kAbove:
-      return "";
-    case PairStatus::kImplied:
-      return ", implied";
-    case PairStatus::kBelow:
-      return ", below";
-    case PairStatus::kConfirmed:
-      return ", confirmed";
-  }
-  return "";
 }
 
 std::string_view StatusWord(PairStatus status) {
@@ -192,14 +163,8 @@ void AppendBits(std::string& out, MilliBits bits, bool signed_plus);
 // yyyy-mm-dd, or nothing for no date or a day the list does not show.
 void AppendIsoDate(std::string& out, DayNumber birthdate) {
   if (!ShownAsDate(birthdate)) return;
-  const CalendarDate date = SplitDayNumber(birthdate);
-  char text[10];
-  char* end = PutDigits(text, date.year, 4);
-  *end++ = '-';
-  end = PutDigits(end, date.month, 2);
-  *end++ = '-';
-  PutDigits(end, date.day, 2);
-  out.append(text, sizeof text);
+  const std::array<char, 10> date = IsoDate(SplitDayNumber(birthdate));
+  out.append(date.data(), date.size());
 }
 
 // A row of the TSV: its rank, its pair, and the users' texts.
@@ -476,10 +441,15 @@ std::size_t AppendPair(std::string& out, std::size_t rank, const ListedPair& pai
   out += ", ";
   out += Bits(pair.weights.total);
   out += " bits";
-  // A crowd is a group of its own, whatever its weight.
-  out +=
-      StatusNote(pair.crowd != nullptr && pair.status == PairStatus::kImplied ? PairStatus::kBelow
-                                                                              : pair.status);
+  // A crowd is a group of its own, whatever its weight; a pair above the
+  // threshold, the list's rule, goes unnamed.
+  const PairStatus status = pair.crowd != nullptr && pair.status == PairStatus::kImplied
+                                ? PairStatus::kBelow
+                                : pair.status;
+  if (status != PairStatus::kAbove) {
+    out += ", ";
+    out += StatusWord(status);
+  }
   AppendLine(out, "", text.style);
   AppendPairCells(out, pair, text);
   for (const std::uint16_t user : {pair.a, pair.b}) {

@@ -1,7 +1,6 @@
 #include "pairs/review/verdicts.h"
 
 #include <charconv>
-#include <cstdio>
 
 #include "util/text.h"
 
@@ -154,13 +153,11 @@ VerdictFile ParseVerdicts(std::string_view bytes) {
 }
 
 std::string VerdictLine(const Verdict& verdict, CalendarDate date) {
-  char head[48];
-  std::snprintf(head, sizeof head, "%u\t%u\t%.9s\t%04d-%02d-%02d\t",
-                static_cast<unsigned>(verdict.record_1), static_cast<unsigned>(verdict.record_2),
-                VerdictWord(verdict.judged).data(), date.year % 10000, date.month % 100,
-                date.day % 100);
+  const std::array<char, 10> day = IsoDate(date);
   const std::size_t digits = verdict.legacy ? kLegacyDigits : kDigestDigits;
-  return head + LowerHex(std::span(verdict.fingerprint).first(digits / 2)) + "\n";
+  return std::to_string(verdict.record_1) + '\t' + std::to_string(verdict.record_2) + '\t' +
+         std::string(VerdictWord(verdict.judged)) + '\t' + std::string(day.data(), day.size()) +
+         '\t' + LowerHex(std::span(verdict.fingerprint).first(digits / 2)) + '\n';
 }
 
 Sha256Digest Fingerprint(const UserRec& record_1, const UserRec& record_2) {

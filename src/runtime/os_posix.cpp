@@ -28,6 +28,15 @@ int StatRetrying(const char* name, struct stat* info) {
   return result;
 }
 
+// The name itself, a link not followed.
+int LstatRetrying(const char* name, struct stat* info) {
+  int result;
+  do {
+    result = ::lstat(name, info);
+  } while (result != 0 && errno == EINTR);
+  return result;
+}
+
 int OpenRetrying(const char* name, int flags, mode_t mode = 0) {
   int fd;
   do {
@@ -64,11 +73,7 @@ bool IsSpecialFile(const char* name) {
 // writes into it.
 bool OwnedByAnother(const char* name) {
   struct stat info;
-  int result;
-  do {
-    result = ::lstat(name, &info);
-  } while (result != 0 && errno == EINTR);
-  return result == 0 && info.st_uid != ::geteuid();
+  return LstatRetrying(name, &info) == 0 && info.st_uid != ::geteuid();
 }
 
 FileId IdOf(const struct stat& info) {
@@ -213,11 +218,7 @@ void NameOwner(uid_t owner, char (&into)[64]) {
 void ExplainRefusal(const char* name, Refusal* refusal) {
   *refusal = {};
   struct stat info;
-  int result;
-  do {
-    result = ::lstat(name, &info);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) {
+  if (LstatRetrying(name, &info) != 0) {
     if (errno == ENOENT && ::access(".", W_OK) != 0)
       refusal->kind = RefusalKind::kReadOnlyDirectory;
     return;
@@ -245,13 +246,10 @@ int Sync(Handle handle) {
 // A file system that cannot sync a directory says EINVAL: its entries are
 // then as durable as it makes them.
 int SyncDirectory() {
-  int directory;
-  do {
-    directory = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  } while (directory < 0 && errno == EINTR);
+  const int directory = OpenRetrying(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (directory < 0) return errno;
   const int synced = Sync(directory);
-  ::close(directory);
+  CloseQuietly(directory);
   return synced == EINVAL ? 0 : synced;
 }
 

@@ -84,6 +84,14 @@ inline std::string ShownAsText(std::string_view text) {
   return shown;
 }
 
+// "1 pair" or "3 pairs": the count and the words for one or for more.
+inline std::string Counted(std::uint64_t count, std::string_view one, std::string_view more) {
+  std::string text = std::to_string(count);
+  text += ' ';
+  text += count == 1 ? one : more;
+  return text;
+}
+
 // Upper case by the program's own code page 437 table, never a locale:
 // a..z, and the accented small letters 0x81..0xA7 to their capital or to
 // the plain capital letter.

@@ -151,13 +151,6 @@ void AppendNumber(std::string& out, std::uint64_t number) {
   out += std::to_string(number);
 }
 
-void AppendPlural(std::string& out, std::uint64_t count, std::string_view one,
-                  std::string_view many) {
-  AppendNumber(out, count);
-  out += ' ';
-  out += count == 1 ? one : many;
-}
-
 void AppendBits(std::string& out, MilliBits bits, bool signed_plus);
 
 // yyyy-mm-dd, or nothing for no date or a day the list does not show.
@@ -287,7 +280,7 @@ void AppendMeaning(std::string& out, const ListSummary& summary, const ListStyle
   if (twins == 0) {
     AppendLine(out, "no twin pairs.", style);
   } else {
-    AppendPlural(out, twins, "twin pair", "twin pairs");
+    out += Counted(twins, "twin pair", "twin pairs");
     out += ", 1 user in ";
     AppendNumber(out, std::max<std::uint64_t>(summary.users / twins, 1));
     AppendLine(out, ".", style);
@@ -299,7 +292,7 @@ void AppendMeaning(std::string& out, const ListSummary& summary, const ListStyle
 void AppendListed(std::string& out, std::uint32_t users, std::uint64_t pairs) {
   AppendNumber(out, users);
   out += " users compared; listed: ";
-  AppendPlural(out, pairs, "pair", "pairs");
+  out += Counted(pairs, "pair", "pairs");
 }
 
 void AppendFocusHead(std::string& out, const ListSummary& summary, const ListStyle& style) {
@@ -351,10 +344,10 @@ void AppendListHead(std::string& out, const ListSummary& summary, const ListStyl
   const ListCounts& counts = summary.counts;
   AppendListed(out, summary.users, counts.above + counts.implied + counts.confirmed);
   out += " in ";
-  AppendPlural(out, counts.groups, "group.", "groups.");
+  out += Counted(counts.groups, "group.", "groups.");
   AppendLine(out, "", style);
   if (summary.below_shown) {
-    AppendPlural(out, counts.below, "pair", "pairs");
+    out += Counted(counts.below, "pair", "pairs");
     AppendLine(out, " below the threshold follow the groups.", style);
   }
   AppendLine(out, "A group is the users that such pairs join, likely one person; a group of",
@@ -370,7 +363,7 @@ namespace {
 void AppendCrowdMembers(std::string& out, const Crowd& crowd, const ListStyle& style) {
   out.append(kIndent, ' ');
   out += "and the ";
-  AppendPlural(out, crowd.members.size() - 2, "other user", "other users");
+  out += Counted(crowd.members.size() - 2, "other user", "other users");
   AppendLine(out, " identical to them in every compared field:", style);
   std::size_t line_start = out.size();
   out.append(2 * kIndent, ' ');
@@ -472,7 +465,7 @@ void AppendCommonValue(std::string& out, const CommonValue& value, const PairTex
   const std::string record = "record " + std::to_string(RecordOf(value.holder));
   const std::size_t line_start = out.size();
   out.append(kIndent, ' ');
-  AppendPlural(out, value.holders, "user shares ", "users share ");
+  out += Counted(value.holders, "user shares ", "users share ");
   std::string_view shown;
   switch (value.feature) {
     case Feature::kPhoneNumber:
@@ -515,21 +508,21 @@ void AppendCommonValue(std::string& out, const CommonValue& value, const PairTex
 
 void AppendLeftOut(std::string& out, const ListSummary& summary, const ListStyle& style) {
   if (summary.users_left_out != 0) {
-    AppendPlural(out, summary.users_left_out, "user", "users");
+    out += Counted(summary.users_left_out, "user", "users");
     AppendLine(out, " after the first " + std::to_string(summary.users) + " were not compared.",
                style);
   }
   if (summary.left_out.let_go != 0) {
-    AppendPlural(out, summary.left_out.let_go, "weaker pair", "weaker pairs");
+    out += Counted(summary.left_out.let_go, "weaker pair", "weaker pairs");
     AppendLine(out, " did not fit in the list's room and were left out.", style);
   }
   if (summary.left_out.users_at_limit != 0) {
-    AppendPlural(out, summary.left_out.users_at_limit, "user was", "users were");
+    out += Counted(summary.left_out.users_at_limit, "user was", "users were");
     AppendLine(
         out,
         " each compared with " + std::to_string(kMostCompared) + " later users, the most one is;",
         style);
-    AppendPlural(out, summary.left_out.past_limit, "more pair", "more pairs");
+    out += Counted(summary.left_out.past_limit, "more pair", "more pairs");
     AppendLine(out, " at most, that share only commoner values with them,", style);
     AppendLine(out, "were not compared.", style);
   }
@@ -558,7 +551,7 @@ void AppendVerdictCounts(std::string& out, const ListSummary& summary, const Lis
   };
   for (const CountLine& line : lines) {
     if (line.count == 0) continue;
-    AppendPlural(out, line.count, line.one, line.many);
+    out += Counted(line.count, line.one, line.many);
     AppendLine(out, line.count == 1 ? line.rest_one : line.rest_many, style);
   }
 }
@@ -594,7 +587,7 @@ void AppendLastLines(std::string& out, const ListSummary& summary, const PairTex
   const ListStyle& style = text.style;
   AppendLeftOut(out, summary, style);
   if (!summary.common_values.empty()) {
-    AppendPlural(out, summary.common_values.size(), "value is", "values are");
+    out += Counted(summary.common_values.size(), "value is", "values are");
     AppendLine(
         out,
         " held by more than " + std::to_string(kMostSharing) + " users and opened no comparisons",
@@ -605,11 +598,11 @@ void AppendLastLines(std::string& out, const ListSummary& summary, const PairTex
   }
   AppendRuleKey(out, summary.rules_shown, style);
   const ListCounts& counts = summary.counts;
-  AppendPlural(out, counts.above, "pair", "pairs");
+  out += Counted(counts.above, "pair", "pairs");
   AppendLine(out, " at or above the threshold of " + Bits(summary.threshold) + " bits.", style);
-  AppendPlural(out, counts.implied, "pair", "pairs");
+  out += Counted(counts.implied, "pair", "pairs");
   AppendLine(out, " below it are shown in their groups.", style);
-  AppendPlural(out, counts.below, "pair", "pairs");
+  out += Counted(counts.below, "pair", "pairs");
   if (summary.focus) {
     AppendLine(out, " below it, outside any group, were compared all the same.", style);
   } else {
@@ -618,11 +611,11 @@ void AppendLastLines(std::string& out, const ListSummary& summary, const PairTex
                style);
   }
   if (counts.crowd_pairs_unlisted != 0) {
-    AppendPlural(out, counts.crowd_pairs_unlisted, "more pair", "more pairs");
+    out += Counted(counts.crowd_pairs_unlisted, "more pair", "more pairs");
     AppendLine(out, " of identical users are not listed one by one.", style);
   }
   AppendVerdictCounts(out, summary, style);
-  AppendPlural(out, summary.awaiting, "pair waits", "pairs wait");
+  out += Counted(summary.awaiting, "pair waits", "pairs wait");
   AppendLine(out, " for the operator's verdict (--review).", style);
 }
 

@@ -159,11 +159,6 @@ class Answers {
   InputLines lines_;
 };
 
-// "N " and the words for one or for more.
-std::string Count(std::uint64_t count, std::string_view one, std::string_view more) {
-  return std::to_string(count) + " " + std::string(count == 1 ? one : more);
-}
-
 // What this review did, and what the journal holds.
 struct Tally {
   std::uint64_t same = 0;
@@ -180,11 +175,11 @@ struct Tally {
   // The closing lines, with `not_asked` questions left.
   std::string Closing(std::uint64_t not_asked) const {
     const std::string end(os::kScreenLineEnd);
-    return "This review: " + Count(same, "pair judged one person", "pairs judged one person") +
+    return "This review: " + Counted(same, "pair judged one person", "pairs judged one person") +
            ", " + std::to_string(different) + " judged two people, " + std::to_string(skipped) +
-           " skipped;" + end + Count(taken_back, "answer", "answers") + " taken back; " +
+           " skipped;" + end + Counted(taken_back, "answer", "answers") + " taken back; " +
            std::to_string(not_asked) + " left to judge." + end + std::string(kVerdictsFileName) +
-           " holds " + Count(earlier() + same + different, "verdict", "verdicts") +
+           " holds " + Counted(earlier() + same + different, "verdict", "verdicts") +
            " that match their records:" + end + std::to_string(earlier_same + same) +
            " one person, " + std::to_string(earlier_different + different) + " two people." + end;
   }
@@ -200,7 +195,7 @@ void ShowHead(const char* user_file_name, std::size_t questions, MilliBits thres
               const Tally& tally, const VerdictCounts& verdicts) {
   ScreenLines screen;
   screen.Add("Review of ").Add(user_file_name).Add(": ");
-  screen.Add(Count(questions, "pair", "pairs"))
+  screen.Add(Counted(questions, "pair", "pairs"))
       .EndLine(" to judge, the least certain first.")
       .Add("A pair is listed at or above the threshold of ")
       .Add(Bits(threshold))
@@ -209,18 +204,18 @@ void ShowHead(const char* user_file_name, std::size_t questions, MilliBits thres
       .Add(kVerdictsFileName)
       .EndLine(" at once; u takes the last back.");
   if (tally.earlier() > 0) {
-    screen.Add(Count(tally.earlier(), "verdict", "verdicts"))
+    screen.Add(Counted(tally.earlier(), "verdict", "verdicts"))
         .Add(" of earlier reviews still ")
         .EndLine(tally.earlier() == 1 ? "holds." : "hold.");
   }
   if (verdicts.stale > 0) {
     screen
-        .Add(Count(verdicts.stale, "verdict no longer matches its",
-                   "verdicts no longer match their"))
+        .Add(Counted(verdicts.stale, "verdict no longer matches its",
+                     "verdicts no longer match their"))
         .EndLine(" records: left out.");
   }
   if (verdicts.legacy > 0) {
-    screen.Add(Count(verdicts.legacy, "verdict", "verdicts"))
+    screen.Add(Counted(verdicts.legacy, "verdict", "verdicts"))
         .EndLine(" of the last release, whose short fingerprint proves nothing: asked again.");
   }
   screen.EndLine().Show();

@@ -184,25 +184,18 @@ void QuestionOrder::Answered(bool same_person, bool skipped) {
   if (same_person) OfferGroupOf(question);
 }
 
-// The users of the group the pair judged the same now belongs to: the
-// list's groups of its two users, and the users joined to them by the
-// answers "same" in force.
-std::vector<std::uint16_t> QuestionOrder::GroupAfterSame(std::uint32_t question) const {
+// The group the pair judged the same now belongs to, 1 for each of its
+// users: the list's groups of its two users, and the users joined to them
+// by the answers "same" in force.
+std::vector<std::uint8_t> QuestionOrder::GroupAfterSame(std::uint32_t question) const {
   const Groups& groups = storage_.groups;
   std::vector<std::uint8_t> in(groups.group_of.size(), 0);
-  std::vector<std::uint16_t> users;
   const auto add = [&](std::uint16_t user) {
-    const auto take = [&](std::uint16_t member) {
-      if (in[member] == 0) {
-        in[member] = 1;
-        users.push_back(member);
-      }
-    };
-    take(user);
+    in[user] = 1;
     const std::uint32_t group = groups.group_of[user];
     if (group == 0) return;
     for (std::uint32_t n = member_from_[group - 1]; n < member_from_[group]; ++n)
-      take(members_[n]);
+      in[members_[n]] = 1;
   };
   add(PairOf(question).a);
   add(PairOf(question).b);
@@ -215,17 +208,14 @@ std::vector<std::uint16_t> QuestionOrder::GroupAfterSame(std::uint32_t question)
       grew = true;
     }
   }
-  return users;
+  return in;
 }
 
 // The group's pairs are found by a pass over the questions, a few
 // milliseconds for a million, so that no index of them by user is held.
 void QuestionOrder::OfferGroupOf(std::uint32_t question) {
   if (member_from_.empty()) IndexMembers();
-  const std::vector<std::uint16_t> users = GroupAfterSame(question);
-  std::vector<std::uint8_t> in(storage_.groups.group_of.size(), 0);
-  for (const std::uint16_t user : users)
-    in[user] = 1;
+  const std::vector<std::uint8_t> in = GroupAfterSame(question);
   for (std::uint32_t other = 0; other < questions_.size(); ++other) {
     const ComparedPair& pair = PairOf(other);
     if (in[pair.a] == 0 || in[pair.b] == 0 || StageOf(places_[other]) != Stage::kInTurn) continue;

@@ -97,7 +97,7 @@ class QuestionOrder {
   void Move(std::uint32_t question, Stage stage, std::uint32_t order);
   void IndexMembers();
   void OfferGroupOf(std::uint32_t question);
-  std::vector<std::uint16_t> GroupAfterSame(std::uint32_t question) const;
+  std::vector<std::uint8_t> GroupAfterSame(std::uint32_t question) const;
   std::optional<std::uint32_t> Current();
 
   const PairListStorage& storage_;
